@@ -1,0 +1,15 @@
+// The system actions: Bluetooth, Wi-Fi, power, rotation, hang-up and the
+// replay of a key through the host. They keep two caches for the module's life.
+#pragma once
+
+#include "config/model.h"
+
+void ToggleBluetooth(const Payload::ToggleBluetooth& action);
+void ToggleWifi();
+void PowerControl(const Payload::PowerControl& action);
+void RotateScreen(const Payload::RotateScreen& action);
+void HangUpConnection();
+void NativeKeyPress(const WindowRule& rule);
+
+// At unload: frees the Bluetooth utility library if it was loaded.
+void ReleaseActionCache();

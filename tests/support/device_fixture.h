@@ -1,0 +1,16 @@
+// A test that runs on a freshly booted simulated device.
+#pragma once
+
+#include <cesim/device.h>
+#include <gtest/gtest.h>
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cesim::Boot(Options()); }
+  void TearDown() override { cesim::Shutdown(); }
+  // Tests that need other options override this.
+  virtual cesim::Options Options() { return cesim::Options(); }
+};
+
+// Lines of the trace from the first one containing `from` on (all when empty).
+std::vector<std::string> TraceFrom(const std::string& from = "");
