@@ -9,3 +9,11 @@
 #else
 #include <cesim/ce.h>
 #endif
+
+// An export of a run-time loaded library as a function of type F, or null.
+// (The cast through void (*)() is the one function-pointer cast compilers accept
+// between unrelated signatures.)
+template <class F>
+F GetProcAddressAs(HMODULE module, LPCWSTR name) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddressW(module, name)));
+}

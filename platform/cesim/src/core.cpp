@@ -597,6 +597,14 @@ size_t LiveThreads() {
   return core::LiveThreads();
 }
 
+size_t LiveThreadsOf(DWORD pid) {
+  Guard lock(g_mutex);
+  size_t n = 0;
+  for (auto& t : g_threads)
+    if (!t->driver && t->pid == pid && t->state != SimThread::State::Exited) n++;
+  return n;
+}
+
 size_t OpenHandles() {
   Guard lock(g_mutex);
   return core::OpenHandles();

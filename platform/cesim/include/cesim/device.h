@@ -38,6 +38,7 @@ DWORD NewProcess(const std::u16string& image);
 // A thread of process `pid` running `body`; returns its open handle.
 HANDLE StartThread(DWORD pid, std::function<void()> body, const std::string& name = "");
 size_t LiveThreads();   // simulated threads other than the driving thread
+size_t LiveThreadsOf(DWORD pid);  // the same, of one process
 size_t OpenHandles();   // kernel objects, registry keys and snapshots
 // Ends process `pid`: its threads are gone, then the DLLs it loaded see
 // DLL_PROCESS_DETACH with a non-null reserved pointer.

@@ -1,0 +1,62 @@
+// WideCharToMultiByte with the device's ANSI code page, Windows-1252.
+// Characters outside it become the default character ('?' unless the
+// caller gives one); there is no best-fit mapping.
+#include "core.h"
+
+#include <cesim/services.h>
+
+namespace cesim {
+namespace {
+
+constexpr UINT kWindows1252 = 1252;
+
+// Bytes 0x80..0x9F of Windows-1252; 0 where the code page leaves a byte
+// undefined, which then stands for the C1 control of the same value.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte for `c`, or -1 when the code page has none.
+int ToAnsi(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] ? kHigh[i] == c : c == 0x80 + i) return 0x80 + i;
+  return -1;
+}
+
+}  // namespace
+}  // namespace cesim
+
+using namespace cesim;
+
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar) {
+  (void)dwFlags;  // the composition flags change nothing for this code page
+  core::Locked g;
+  bool badArguments = !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+                      (cbMultiByte > 0 && !lpMultiByteStr);
+  if (core::ShouldFail("WideCharToMultiByte") || (CodePage != CP_ACP && CodePage != kWindows1252) ||
+      badArguments) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t length = cchWideChar == -1 ? wcslen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+  char fallback = lpDefaultChar ? *lpDefaultChar : '?';
+  bool usedDefault = false;
+  size_t written = 0;
+  for (size_t i = 0; i < length; ++i) {
+    int b = ToAnsi(lpWideCharStr[i]);
+    if (b < 0) usedDefault = true;
+    char out = b < 0 ? fallback : static_cast<char>(b);
+    if (cbMultiByte > 0 && written < static_cast<size_t>(cbMultiByte)) lpMultiByteStr[written] = out;
+    ++written;
+  }
+  if (lpUsedDefaultChar) *lpUsedDefaultChar = usedDefault;
+  if (cbMultiByte > 0 && written > static_cast<size_t>(cbMultiByte)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  return static_cast<int>(written);
+}

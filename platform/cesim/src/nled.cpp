@@ -1,0 +1,75 @@
+// Notification LEDs: NLedSetDevice with NLED_SETTINGS_INFO_ID switches a
+// LED (the vibrator is one of them) on, off or blinking.
+#include "core.h"
+
+#include <cesim/services.h>
+
+#include <map>
+
+namespace cesim {
+namespace {
+
+struct State {
+  UINT count = 2;
+  std::map<UINT, INT> state;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+const bool registered = (core::OnReset([] { S() = State(); }), true);
+
+// LedNum and OffOnBlink always, the timing fields when they are set.
+std::string Record(const NLED_SETTINGS_INFO& info) {
+  std::string s = "{LedNum=" + std::to_string(info.LedNum) + ", OffOnBlink=" + std::to_string(info.OffOnBlink);
+  auto field = [&s](const char* name, long value) {
+    if (value) s += std::string(", ") + name + "=" + std::to_string(value);
+  };
+  field("TotalCycleTime", info.TotalCycleTime);
+  field("OnTime", info.OnTime);
+  field("OffTime", info.OffTime);
+  field("MetaCycleOn", info.MetaCycleOn);
+  field("MetaCycleOff", info.MetaCycleOff);
+  return s + "}";
+}
+
+BOOL Set(const NLED_SETTINGS_INFO& info) {
+  if (core::ShouldFail("NLedSetDevice") || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  S().state[info.LedNum] = info.OffOnBlink;
+  return TRUE;
+}
+
+}  // namespace
+
+void nled::SetCount(UINT count) {
+  core::Locked g;
+  S().count = count;
+}
+
+INT nled::State(UINT led) {
+  core::Locked g;
+  auto it = S().state.find(led);
+  return it == S().state.end() ? 0 : it->second;
+}
+
+}  // namespace cesim
+
+using namespace cesim;
+
+BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
+  core::Locked g;
+  if (nDeviceId != NLED_SETTINGS_INFO_ID || !pInput) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto& info = *static_cast<const NLED_SETTINGS_INFO*>(pInput);
+  BOOL ok = Set(info);
+  core::Trace("NLedSetDevice(" + std::to_string(nDeviceId) + ", " + Record(info) + ")" + (ok ? "" : " = 0"));
+  core::Changed();
+  return ok;
+}

@@ -1,0 +1,157 @@
+// The power manager: the system power state (set by SetSystemPowerState,
+// reported by GetSystemPowerState), the idle timer, and named devices with
+// their D0..D4 states. Device names compare without regard to case.
+#include "core.h"
+
+#include <cesim/services.h>
+
+#include <map>
+
+namespace cesim {
+namespace {
+
+struct State {
+  DWORD systemState = POWER_STATE_ON;
+  DWORD queryError = ERROR_SUCCESS;
+  uint32_t idleResets = 0;
+  std::map<std::u16string, CEDEVICE_POWER_STATE> devices;  // keyed by lower-case name
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+const bool registered = (core::OnReset([] { S() = State(); }), true);
+
+std::u16string Key(const std::u16string& name) {
+  std::u16string k = name;
+  for (auto& c : k)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return k;
+}
+
+// Only names are supported as device identifiers (POWER_NAME).
+CEDEVICE_POWER_STATE* Device(PVOID device, DWORD flags) {
+  if (!device || !(flags & POWER_NAME)) return nullptr;
+  auto it = S().devices.find(Key(static_cast<LPCWSTR>(device)));
+  return it == S().devices.end() ? nullptr : &it->second;
+}
+
+std::u16string StateName(DWORD flags) {
+  if (flags & POWER_STATE_ON) return u"on";
+  if (flags & POWER_STATE_IDLE) return u"idle";
+  if (flags & POWER_STATE_SUSPEND) return u"suspend";
+  if (flags & POWER_STATE_RESET) return u"reset";
+  if (flags & POWER_STATE_OFF) return u"off";
+  return u"";
+}
+
+DWORD SetSystem(LPCWSTR name, DWORD flags) {
+  if (core::ShouldFail("SetSystemPowerState")) return ERROR_INVALID_PARAMETER;
+  if (!name && flags == 0) return ERROR_INVALID_PARAMETER;  // names no state
+  if (flags) S().systemState = flags;
+  return ERROR_SUCCESS;
+}
+
+DWORD SetDevice(PVOID device, DWORD flags, CEDEVICE_POWER_STATE state) {
+  if (core::ShouldFail("SetDevicePower")) return ERROR_INVALID_PARAMETER;
+  if (state < D0 || state > D4) return ERROR_INVALID_PARAMETER;
+  CEDEVICE_POWER_STATE* current = Device(device, flags);
+  if (!current) return ERROR_FILE_NOT_FOUND;
+  *current = state;
+  return ERROR_SUCCESS;
+}
+
+std::string Result(DWORD error) { return error ? " = " + std::to_string(error) : ""; }
+
+}  // namespace
+
+void power::SetSystemState(DWORD stateFlags) {
+  core::Locked g;
+  S().systemState = stateFlags;
+  core::Changed();
+}
+
+DWORD power::SystemState() {
+  core::Locked g;
+  return S().systemState;
+}
+
+void power::SetSystemStateError(DWORD error) {
+  core::Locked g;
+  S().queryError = error;
+}
+
+uint32_t power::IdleTimerResets() {
+  core::Locked g;
+  return S().idleResets;
+}
+
+void power::SetDevice(const std::u16string& name, CEDEVICE_POWER_STATE state) {
+  core::Locked g;
+  S().devices[Key(name)] = state;
+  core::Changed();
+}
+
+CEDEVICE_POWER_STATE power::DeviceState(const std::u16string& name) {
+  core::Locked g;
+  auto it = S().devices.find(Key(name));
+  return it == S().devices.end() ? PwrDeviceUnspecified : it->second;
+}
+
+}  // namespace cesim
+
+using namespace cesim;
+
+DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD Options) {
+  core::Locked g;
+  DWORD error = SetSystem(pwsSystemState, StateFlags);
+  core::Trace("SetSystemPowerState(" + core::Quote(pwsSystemState) + ", " + core::Hex(StateFlags) + ", " +
+              core::Hex(Options) + ")" + Result(error));
+  core::Changed();
+  return error;
+}
+
+DWORD GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags) {
+  core::Locked g;
+  if (core::ShouldFail("GetSystemPowerState")) return ERROR_INVALID_PARAMETER;
+  if (S().queryError) return S().queryError;
+  if (!pdwFlags) return ERROR_INVALID_PARAMETER;
+  std::u16string name = StateName(S().systemState);
+  if (pBuffer) {
+    if (dwBufChars <= name.size()) return ERROR_INSUFFICIENT_BUFFER;
+    std::copy(name.begin(), name.end(), pBuffer);
+    pBuffer[name.size()] = 0;
+  }
+  *pdwFlags = S().systemState;
+  return ERROR_SUCCESS;
+}
+
+void SystemIdleTimerReset() {
+  core::Locked g;
+  if (core::ShouldFail("SystemIdleTimerReset")) return;  // no result to report
+  ++S().idleResets;
+  core::Trace("SystemIdleTimerReset()");
+}
+
+DWORD SetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, CEDEVICE_POWER_STATE DeviceState) {
+  core::Locked g;
+  DWORD error = SetDevice(pvDevice, dwDeviceFlags, DeviceState);
+  std::string device =
+      dwDeviceFlags & POWER_NAME ? core::Quote(static_cast<LPCWSTR>(pvDevice)) : core::Hex(reinterpret_cast<uintptr_t>(pvDevice));
+  core::Trace("SetDevicePower(" + device + ", " + std::to_string(dwDeviceFlags) + ", " +
+              std::to_string(DeviceState) + ")" + Result(error));
+  core::Changed();
+  return error;
+}
+
+DWORD GetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, PCEDEVICE_POWER_STATE pDeviceState) {
+  core::Locked g;
+  if (core::ShouldFail("GetDevicePower")) return ERROR_INVALID_PARAMETER;
+  if (!pDeviceState) return ERROR_INVALID_PARAMETER;
+  CEDEVICE_POWER_STATE* current = Device(pvDevice, dwDeviceFlags);
+  if (!current) return ERROR_FILE_NOT_FOUND;
+  *pDeviceState = *current;
+  return ERROR_SUCCESS;
+}
