@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,8 +127,9 @@ struct PressState {
   WindowRule* CurrentRule = nullptr;
   std::vector<DWORD> PressTimes;
   DWORD RepeatBase = 0;
-  bool Idle = true;
-  bool RemapHeld = false;
+  // Read without StateLock by the key hook and the gesture thread's walk.
+  std::atomic<bool> Idle{true};
+  std::atomic<bool> RemapHeld{false};
 };
 
 struct GlobalSettings {

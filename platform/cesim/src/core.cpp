@@ -116,9 +116,16 @@ std::string DescribeThreads() {
   return out.str();
 }
 
-[[noreturn]] void Halt(const std::string& why) {
+// The handler runs without the state lock, so it may read the trace; no
+// other simulated thread runs meanwhile, since none holds the baton.
+[[noreturn]] void Halt(Guard& lock, const std::string& why) {
   std::string report = "cesim: " + why + " at " + std::to_string(g_now) + " ms\n" + DescribeThreads();
-  if (g_haltHandler) g_haltHandler(report);
+  if (g_haltHandler) {
+    auto handler = g_haltHandler;
+    lock.unlock();
+    handler(report);
+    lock.lock();
+  }
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(3);
@@ -154,9 +161,9 @@ void Switch(Guard& lock, SimThread* self) {
     uint64_t earliest = kForever;
     for (auto& t : g_threads)
       if (t->state == SimThread::State::Waiting) earliest = std::min(earliest, t->deadline);
-    if (earliest == kForever) Halt("deadlock: every thread waits with no deadline");
-    if (earliest > g_options.timeBoundMs) Halt("time bound passed: the run went beyond " +
-                                               std::to_string(g_options.timeBoundMs) + " ms");
+    if (earliest == kForever) Halt(lock, "deadlock: every thread waits with no deadline");
+    if (earliest > g_options.timeBoundMs) Halt(lock, "time bound passed: the run went beyond " +
+                                                         std::to_string(g_options.timeBoundMs) + " ms");
     g_now = earliest;
   }
   if (self->state == SimThread::State::Exited) return;
@@ -608,6 +615,15 @@ size_t LiveThreadsOf(DWORD pid) {
 size_t OpenHandles() {
   Guard lock(g_mutex);
   return core::OpenHandles();
+}
+
+bool Quiescent() {
+  Guard lock(g_mutex);
+  for (auto& t : g_threads) {
+    if (t.get() == t_self || t->state == SimThread::State::Exited) continue;
+    if (t->state != SimThread::State::Waiting || t->deadline != kForever || Runnable(t.get())) return false;
+  }
+  return true;
 }
 
 std::vector<TraceLine> TraceLines() {

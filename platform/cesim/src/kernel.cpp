@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <map>
+#include <set>
 
 using namespace cesim::core;
 
@@ -32,8 +33,16 @@ struct CsState {
   DWORD count = 0;
 };
 
+// Critical sections still initialised when the device shuts down are freed
+// with it, as a process's memory goes with the process.
+std::set<CsState*> g_criticalSections;
+
 const bool g_registered = [] {
-  OnReset([] { g_namedEvents.clear(); });
+  OnReset([] {
+    g_namedEvents.clear();
+    for (CsState* state : g_criticalSections) delete state;
+    g_criticalSections.clear();
+  });
   return true;
 }();
 
@@ -222,12 +231,17 @@ DWORD GetTickCount() {
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs) {
-  cs->Impl = new CsState;
+  Locked g;
+  auto* state = new CsState;
+  g_criticalSections.insert(state);
+  cs->Impl = state;
   cs->OwnerThread = 0;
   cs->LockCount = 0;
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION cs) {
+  Locked g;
+  g_criticalSections.erase(static_cast<CsState*>(cs->Impl));
   delete static_cast<CsState*>(cs->Impl);
   cs->Impl = nullptr;
 }

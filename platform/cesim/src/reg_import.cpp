@@ -411,16 +411,35 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+// The operations of a whole file, or of one edit (a key line and, when
+// given, one value line).
+std::vector<Op> ParseFile(const std::string& bytes) {
+  std::vector<std::u16string> lines = DecodeLines(bytes);
+  Reader reader(lines);
+  reader.File();
+  return std::move(reader.Ops());
+}
+
+std::vector<Op> ParseEdit(const std::string& keyLine, const std::string& valueLine) {
+  std::vector<std::u16string> lines{DecodeUtf8Line(keyLine, 1)};
+  if (!valueLine.empty()) lines.push_back(DecodeUtf8Line(valueLine, 2));
+  Reader reader(lines);
+  reader.KeyLine(0);
+  if (lines.size() > 1) {
+    size_t i = 1;
+    reader.ValueLine(i);
+  }
+  return std::move(reader.Ops());
+}
+
 }  // namespace
 
 namespace cesim::reg {
 
 bool ImportText(const std::string& bytes, const std::string& fileName, std::string* error) {
   try {
-    std::vector<std::u16string> lines = DecodeLines(bytes);
-    Reader reader(lines);
-    reader.File();
-    Apply(reader.Ops());
+    std::vector<Op> ops = ParseFile(bytes);
+    Apply(ops);
     return true;
   } catch (const ParseError& e) {
     return Fail(error, fileName + ":" + std::to_string(e.line) + ": " + e.what);
@@ -437,15 +456,27 @@ bool ImportFile(const std::string& path, std::string* error) {
 
 bool ApplyEdit(const std::string& keyLine, const std::string& valueLine, std::string* error) {
   try {
-    std::vector<std::u16string> lines{DecodeUtf8Line(keyLine, 1)};
-    if (!valueLine.empty()) lines.push_back(DecodeUtf8Line(valueLine, 2));
-    Reader reader(lines);
-    reader.KeyLine(0);
-    if (lines.size() > 1) {
-      size_t i = 1;
-      reader.ValueLine(i);
-    }
-    Apply(reader.Ops());
+    std::vector<Op> ops = ParseEdit(keyLine, valueLine);
+    Apply(ops);
+    return true;
+  } catch (const ParseError& e) {
+    return Fail(error, e.what);
+  }
+}
+
+bool CheckText(const std::string& bytes, size_t* line, std::string* error) {
+  try {
+    ParseFile(bytes);
+    return true;
+  } catch (const ParseError& e) {
+    if (line) *line = e.line;
+    return Fail(error, e.what);
+  }
+}
+
+bool CheckEdit(const std::string& keyLine, const std::string& valueLine, std::string* error) {
+  try {
+    ParseEdit(keyLine, valueLine);
     return true;
   } catch (const ParseError& e) {
     return Fail(error, e.what);

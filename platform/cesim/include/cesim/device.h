@@ -40,6 +40,9 @@ HANDLE StartThread(DWORD pid, std::function<void()> body, const std::string& nam
 size_t LiveThreads();   // simulated threads other than the driving thread
 size_t LiveThreadsOf(DWORD pid);  // the same, of one process
 size_t OpenHandles();   // kernel objects, registry keys and snapshots
+// Virtual mode: every simulated thread but the caller waits with no deadline,
+// so nothing happens until the caller acts.
+bool Quiescent();
 // Ends process `pid`: its threads are gone, then the DLLs it loaded see
 // DLL_PROCESS_DETACH with a non-null reserved pointer.
 void ExitProcess(DWORD pid);
@@ -64,6 +67,8 @@ uint32_t CallCount(const std::string& function);
 
 // What happens when the run stops on a deadlock or its time bound: by
 // default the report goes to stderr and the process exits with code 3.
+// The handler runs without the state lock (it may read the trace); if it
+// returns, the default follows.
 void SetHaltHandler(std::function<void(const std::string& report)> handler);
 
 }  // namespace cesim

@@ -24,6 +24,12 @@ bool ImportFile(const std::string& path, std::string* error);
 // nothing is changed and *error says what is wrong (no file or line).
 bool ApplyEdit(const std::string& keyLine, const std::string& valueLine, std::string* error);
 
+// The same parsing as ImportText and ApplyEdit, with nothing applied (a tool
+// checks its input before it boots the device). CheckText gives the line of
+// the text, counted from 1, in *line and what is wrong in *error.
+bool CheckText(const std::string& bytes, size_t* line, std::string* error);
+bool CheckEdit(const std::string& keyLine, const std::string& valueLine, std::string* error);
+
 // The .reg text ("Windows Registry Editor Version 5.00", LF line ends) of the
 // key `path` under `root` and its subtree, in enumeration order; empty when
 // the key does not exist. For debugging; ImportText reads it back.

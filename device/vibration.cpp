@@ -1,0 +1,85 @@
+// Vibration feedback: every request owes one pulse of 25 ms on notification
+// LED 1; the vibration thread plays owed pulses back to back.
+//
+// PendingPulseCount and VibrateEvent stay consistent without a lock: a
+// request raises the count and then sets the event; the thread plays a pulse
+// only when it can lower the count from a positive value, and when the count
+// is 0 it resets the event and sets it again if a request raced the reset.
+// So the count never drops below 0, the event is not left set with no pulse
+// owed, and no request is stranded with the event reset.
+#include "device/vibration.h"
+
+#include "host/lifecycle.h"
+#include "tapmux.h"
+
+namespace {
+
+const DWORD PulseMs = 25;
+
+void SetVibrator(INT onOff) {
+  NLED_SETTINGS_INFO settings = {};
+  settings.LedNum = 1;
+  settings.OffOnBlink = onOff;
+  NLedSetDevice(NLED_SETTINGS_INFO_ID, &settings);
+}
+
+// Lowers the count by one if it is positive; false when nothing is owed.
+bool TakeOwedPulse() {
+  LONG owed = PendingPulseCount.load();
+  while (owed > 0)
+    if (PendingPulseCount.compare_exchange_weak(owed, owed - 1)) return true;
+  return false;
+}
+
+void ResetUnlessOwed() {
+  EventModify(VibrateEvent, EVENT_RESET);
+  if (PendingPulseCount.load() > 0) EventModify(VibrateEvent, EVENT_SET);
+}
+
+void PlayOwedPulse() {
+  if (PendingPulseCount.load() > 0) {
+    SetVibrator(1);
+    Sleep(PulseMs);
+    SetVibrator(0);
+    TakeOwedPulse();
+  }
+  if (PendingPulseCount.load() <= 0) ResetUnlessOwed();
+}
+
+// A load that runs while the module is unloading must not start the thread:
+// under the loader lock it could not begin, and the unload would wait for it.
+bool Unloading() { return StopEvent && WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0; }
+
+}  // namespace
+
+void RequestPulse() {
+  PendingPulseCount++;
+  EventModify(VibrateEvent, EVENT_SET);
+}
+
+DWORD WINAPI VibrationThreadProc(LPVOID) {
+  ThreadStartCall();
+  HANDLE events[2] = {VibrateStopEvent, VibrateEvent};
+  for (;;) {
+    DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0) break;
+    if (woken == WAIT_OBJECT_0 + 1) PlayOwedPulse();
+    Sleep(10);
+  }
+  VibrationThreadFinished.store(1);
+  return 0;
+}
+
+void StartVibrationThread() {
+  if (VibrationThreadHandle || Unloading()) return;
+  VibrationThreadHandle = CreateThread(NULL, 0, VibrationThreadProc, NULL, 0, NULL);
+}
+
+void StopVibrationThread() {
+  if (!VibrationThreadHandle) return;
+  SetEvent(VibrateStopEvent);
+  WaitForFinished(VibrationThreadFinished);
+  CloseHandle(VibrationThreadHandle);
+  VibrationThreadHandle = NULL;
+  VibrationThreadFinished.store(0);
+}

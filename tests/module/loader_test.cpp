@@ -1,0 +1,551 @@
+// The registry loader: registry trees imported from .reg text, then
+// LoadConfiguration() called on the booted device and the published
+// configuration inspected.
+#include "config/loader.h"
+#include "config/registry_values.h"
+#include "device/vibration.h"
+#include "support/device_fixture.h"
+#include "tapmux.h"
+
+#include <cesim/registry.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char RegHeader[] = "Windows Registry Editor Version 5.00\n\n";
+const char Root[] = "[HKEY_LOCAL_MACHINE\\Software\\Quorvane";
+
+std::string Fixture(const char* name) {
+  return std::string(TAPMUX_SOURCE_DIR) + "/tests/module/fixtures/" + name;
+}
+
+std::string Narrow(const WString& s) { return std::string(s.begin(), s.end()); }
+WString Wide(const std::string& s) { return WString(s.begin(), s.end()); }
+
+// The invariants every load leaves: at least one rule, owners, both tables
+// over the same keys, fresh press records.
+void ExpectInvariants(const Configuration& config) {
+  ASSERT_EQ(config.Bindings.size(), config.Presses.size());
+  auto press = config.Presses.begin();
+  for (const auto& [id, binding] : config.Bindings) {
+    EXPECT_TRUE(press->first == id);
+    EXPECT_EQ(binding->KeyIndex, id.KeyIndex);
+    EXPECT_EQ(binding->FnLayer, id.FnLayer);
+    EXPECT_GE(binding->RuleCount, 1u);
+    EXPECT_EQ(binding->Rules.size(), binding->RuleCount);
+    for (const auto& rule : binding->Rules) {
+      if (rule) {
+        EXPECT_EQ(rule->Owner, binding.get());
+      }
+    }
+    const PressState& state = *press->second;
+    EXPECT_TRUE(state.Idle && !state.RemapHeld && state.PressTimes.empty() && !state.CurrentRule);
+    ++press;
+  }
+}
+
+std::vector<std::string> KeyEvents() {
+  std::vector<std::string> lines;
+  for (const std::string& line : cesim::TraceTexts())
+    if (line.rfind("keybd_event(", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+class LoaderTest : public DeviceTest {
+ protected:
+  // The events a load needs when the settings start the vibration thread.
+  void SetUp() override {
+    DeviceTest::SetUp();
+    VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+  }
+  void TearDown() override {
+    StopVibrationThread();
+    FreeAllConfigurations();
+    CloseHandle(VibrateEvent);
+    CloseHandle(VibrateStopEvent);
+    VibrateEvent = VibrateStopEvent = NULL;
+    DeviceTest::TearDown();
+  }
+
+  void Import(const std::string& body) {
+    std::string error;
+    ASSERT_TRUE(cesim::reg::ImportText(RegHeader + body, "test.reg", &error)) << error;
+  }
+  void ImportFixture(const char* name) {
+    std::string error;
+    ASSERT_TRUE(cesim::reg::ImportFile(Fixture(name), &error)) << error;
+  }
+  // A value with exactly these bytes, whatever its type says.
+  void SetRaw(const std::u16string& path, const std::u16string& name, DWORD type,
+              const std::vector<BYTE>& data) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, NULL, 0, 0, NULL, &key, NULL),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, data.data(), (DWORD)data.size()),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  void SetString(const std::u16string& path, const std::u16string& name, const std::u16string& text) {
+    const BYTE* bytes = (const BYTE*)text.c_str();
+    SetRaw(path, name, REG_SZ, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(WCHAR)));
+  }
+
+  // Open handles besides the vibration thread's, which a load may open or close.
+  static size_t KeyHandles() { return cesim::OpenHandles() - (VibrationThreadHandle ? 1 : 0); }
+
+  const Configuration& Load() {
+    size_t handles = KeyHandles();
+    LoadConfiguration();
+    EXPECT_EQ(KeyHandles(), handles) << "a key was left open";
+    ExpectInvariants(*CurrentConfiguration());
+    return *CurrentConfiguration();
+  }
+
+  static const KeyBinding& Binding(const Configuration& config, LONG index, BYTE fn = 0) {
+    const KeyBinding* binding = FindBinding(config, KeyId{index, fn});
+    if (!binding) throw std::runtime_error("no binding " + std::to_string(index));
+    return *binding;
+  }
+  static const WindowRule& Rule(const KeyBinding& binding, DWORD index) {
+    const WindowRule* rule = RuleAt(binding, index);
+    if (!rule) throw std::runtime_error("empty rule entry " + std::to_string(index));
+    return *rule;
+  }
+  template <class P>
+  static const P& PayloadOf(const WindowRule& rule, Gesture gesture) {
+    const Action* action = rule.GestureActions[gesture].get();
+    if (!action) throw std::runtime_error("empty action entry");
+    return std::get<P>(action->Payload);
+  }
+  static std::vector<std::string> RuleTexts(const KeyBinding& binding) {
+    std::vector<std::string> texts;
+    for (const auto& rule : binding.Rules)
+      texts.push_back(!rule                                                ? "<empty>"
+                      : rule->KeyMapCode == -1 && rule->WindowText.empty() ? "<default>"
+                                                                           : Narrow(rule->WindowText));
+    return texts;
+  }
+};
+
+TEST_F(LoaderTest, EveryValueOfTheTableIsReadIntoItsField) {
+  ImportFixture("values.reg");
+  const Configuration& config = Load();
+
+  const GlobalSettings& s = config.Settings;
+  EXPECT_EQ(s.KeyPressTimeout, 500u);
+  EXPECT_EQ(s.DoubleClickTimeout, 400u);
+  EXPECT_EQ(s.VibrateOnKeyPress, 2u);
+  EXPECT_EQ(s.VibrateOnAction, 3u);
+  EXPECT_EQ(s.ProcessOnLock, 4u);
+  EXPECT_EQ(config.ClassExceptions, (StringList{u"Dialog", u"MS_SIPBUTTON"}));
+  EXPECT_EQ(config.TextExceptions, (StringList{u"Calendar"}));
+  EXPECT_EQ(config.ProcessExceptions, (StringList{u"games.exe", u"tmail.exe"}));
+
+  const KeyBinding& key = Binding(config, 12);
+  EXPECT_EQ(key.Active, 1);
+  ASSERT_EQ(RuleTexts(key), (std::vector<std::string>{"fallback.exe", "Four", "Seven", "Ten"}));
+  const WindowRule& fallback = Rule(key, 0);
+  EXPECT_EQ(fallback.ProcessKey, 1);
+  EXPECT_EQ(fallback.MatchType, 2);
+  EXPECT_EQ(fallback.KeyMode, 0);
+  EXPECT_EQ(fallback.KeyMapCode, -1);
+  EXPECT_EQ(fallback.KeyRepeatInterval, 100);
+  EXPECT_EQ(fallback.RepeatKey, 1);
+
+  auto run = PayloadOf<Payload::RunProgram>(fallback, Click);
+  EXPECT_EQ(run.Path, u"\\Windows\\camera.exe");
+  EXPECT_EQ(run.Argument, u"-fast");
+  auto send = PayloadOf<Payload::SendKey>(fallback, DoubleClick);
+  EXPECT_EQ(send.KeyCode, 0x41);
+  EXPECT_EQ(send.Target, 1);
+  EXPECT_TRUE(send.Ctrl == 1 && send.Shift == 1 && send.Alt == 1 && send.Win == 1 && send.RWin == 1);
+  auto type = PayloadOf<Payload::TypeText>(fallback, LongPress);
+  EXPECT_EQ(type.Text, u"a\nb\\nc");
+  EXPECT_EQ(type.Method, 1);
+
+  const WindowRule& four = Rule(key, 1);
+  auto activate = PayloadOf<Payload::ActivateWindow>(four, Click);
+  EXPECT_EQ(activate.Class, u"Worker");
+  EXPECT_EQ(activate.Text, u"Inbox\\n") << "no escapes outside TypeText";
+  EXPECT_EQ(PayloadOf<Payload::CloseForeground>(four, DoubleClick).Minimize, 1);
+  EXPECT_EQ(PayloadOf<Payload::ToggleBluetooth>(four, LongPress).Discoverable, 1);
+
+  const WindowRule& seven = Rule(key, 2);
+  EXPECT_EQ(seven.GestureActions[Click]->ActionType, ActionToggleWifi);
+  EXPECT_EQ(PayloadOf<Payload::PowerControl>(seven, DoubleClick).PowerType, 2);
+  auto rotate = PayloadOf<Payload::RotateScreen>(seven, LongPress);
+  EXPECT_EQ(rotate.RotationType, 1);
+  EXPECT_EQ(rotate.RotationAngle, 3);
+
+  const WindowRule& ten = Rule(key, 3);
+  EXPECT_EQ(ten.GestureActions[Click]->ActionType, ActionHangUpConnection);
+  EXPECT_EQ(ten.GestureActions[DoubleClick]->ActionType, ActionNativeKeyPress);
+  EXPECT_FALSE(ten.GestureActions[LongPress]) << "ActionType 12 gives no action";
+
+  const KeyBinding& fnKey = Binding(config, 12, 1);
+  ASSERT_EQ(fnKey.RuleCount, 2u);
+  EXPECT_EQ(Rule(fnKey, 0).KeyMapCode, -1) << "the default rule";
+  EXPECT_FALSE(Rule(fnKey, 0).ProcessKey);
+  const WindowRule& remap = Rule(fnKey, 1);
+  EXPECT_EQ(remap.KeyMode, 1);
+  EXPECT_EQ(remap.KeyMapCode, 0x141);
+  EXPECT_EQ(remap.KeyRepeatInterval, 50);
+  for (const auto& action : remap.GestureActions) EXPECT_FALSE(action) << "a remap rule has no actions";
+}
+
+TEST_F(LoaderTest, AbsentValuesGiveTheirDefaults) {
+  ImportFixture("absent.reg");
+  const Configuration& config = Load();
+
+  const KeyBinding& key = Binding(config, 3);
+  EXPECT_EQ(key.Active, 0);
+  ASSERT_EQ(RuleTexts(key), (std::vector<std::string>{"<default>", "Notes", ""}));
+  const WindowRule& bare = Rule(key, 2);
+  EXPECT_EQ(bare.WindowText, u"") << "not the text of the rule read before it";
+  EXPECT_TRUE(bare.ProcessKey == 0 && bare.MatchType == 0 && bare.KeyMode == 0);
+  EXPECT_EQ(bare.KeyMapCode, 0) << "an absent KeyMapCode reads 0, not -1";
+  EXPECT_TRUE(bare.KeyRepeatInterval == 0 && bare.RepeatKey == 0);
+  EXPECT_FALSE(bare.GestureActions[Click]) << "no ActionType";
+  EXPECT_FALSE(bare.GestureActions[DoubleClick]) << "ActionType 0";
+  auto send = PayloadOf<Payload::SendKey>(bare, LongPress);
+  EXPECT_EQ(send.KeyCode, 0) << "an absent KeyCode reads 0, not -1";
+  EXPECT_TRUE(send.Target == 0 && !send.Ctrl && !send.Alt && !send.Shift && !send.Win && !send.RWin);
+
+  const KeyBinding& noRules = Binding(config, 4);
+  EXPECT_EQ(noRules.Active, 1);
+  EXPECT_EQ(RuleTexts(noRules), (std::vector<std::string>{"<default>"}));
+  EXPECT_TRUE(config.ClassExceptions.empty() && config.TextExceptions.empty());
+}
+
+TEST_F(LoaderTest, AbsentPayloadValuesGiveZeroFalseOrEmpty) {
+  for (int type = ActionRunProgram; type <= ActionNativeKeyPress; type++) {
+    char line[128];
+    snprintf(line, sizeof line, "\\Keys\\1\\*\\Click]\n\"ActionType\"=dword:%08x\n", type);
+    Import(Root + std::string(line));
+    const Action* action = RuleAt(Binding(Load(), 1), 0)->GestureActions[Click].get();
+    ASSERT_TRUE(action) << type;
+    EXPECT_EQ(action->ActionType, type);
+    ASSERT_EQ(action->Payload.index(), (size_t)(type - 1));
+    std::visit(
+        [type](const auto& p) {
+          using P = std::decay_t<decltype(p)>;
+          if constexpr (std::is_same_v<P, Payload::SendKey>) {
+            EXPECT_TRUE(p.KeyCode == 0 && p.Target == 0 && !p.Ctrl && !p.RWin);
+          } else if constexpr (std::is_same_v<P, Payload::RunProgram>) {
+            EXPECT_TRUE(p.Path.empty() && p.Argument.empty());
+          } else if constexpr (std::is_same_v<P, Payload::TypeText>) {
+            EXPECT_TRUE(p.Text.empty() && p.Method == 0);
+          } else if constexpr (std::is_same_v<P, Payload::ActivateWindow>) {
+            EXPECT_TRUE(p.Text.empty() && p.Class.empty());
+          } else if constexpr (std::is_same_v<P, Payload::RotateScreen>) {
+            EXPECT_TRUE(p.RotationType == 0 && p.RotationAngle == 0);
+          }
+        },
+        action->Payload);
+  }
+}
+
+TEST_F(LoaderTest, SettingsKeepTheirValueWhileAbsent) {
+  EXPECT_EQ(CurrentConfiguration()->Settings.KeyPressTimeout, 300u) << "before any load";
+  Load();
+  EXPECT_EQ(CurrentConfiguration()->Settings.KeyPressTimeout, 300u) << "no root key";
+  Import(Root + std::string("]\n\"KeyPressTimeout\"=dword:000001f4\n\"ProcessOnLock\"=dword:00000001\n"));
+  Load();
+  Import(Root + std::string("]\n\"KeyPressTimeout\"=-\n\"ProcessOnLock\"=dword:00000000\n"));
+  const GlobalSettings& s = Load().Settings;
+  EXPECT_EQ(s.KeyPressTimeout, 500u);
+  EXPECT_EQ(s.ProcessOnLock, 0u);
+  EXPECT_EQ(s.DoubleClickTimeout, 300u);
+}
+
+TEST_F(LoaderTest, MissingRootKeepsSettingsAndListsAndEmptiesTables) {
+  ImportFixture("values.reg");
+  Load();
+  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
+  const Configuration& config = Load();
+  EXPECT_TRUE(config.Bindings.empty() && config.Presses.empty());
+  EXPECT_EQ(config.Settings.KeyPressTimeout, 500u);
+  EXPECT_EQ(config.Settings.VibrateOnAction, 3u);
+  EXPECT_EQ(config.ProcessExceptions, (StringList{u"games.exe", u"tmail.exe"}));
+}
+
+TEST_F(LoaderTest, RootWithoutKeysReloadsSettingsAndLists) {
+  ImportFixture("values.reg");
+  Load();
+  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys]\n"
+         "[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Text]\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Process]\n\"games.exe\"=-\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"DoubleClickTimeout\"=dword:00000064\n");
+  const Configuration& config = Load();
+  EXPECT_TRUE(config.Bindings.empty() && config.Presses.empty());
+  EXPECT_EQ(config.Settings.DoubleClickTimeout, 100u);
+  EXPECT_EQ(config.ClassExceptions.size(), 2u);
+  EXPECT_TRUE(config.TextExceptions.empty()) << "its key is gone";
+  EXPECT_EQ(config.ProcessExceptions, (StringList{u"tmail.exe"}));
+}
+
+TEST(KeyIdTest, SubkeyNamesParseToKeyIdsAndBack) {
+  struct Case {
+    const char* name;
+    bool taken;
+    LONG index;
+    BYTE fn;
+    const char* canonical;
+  } cases[] = {
+      {"12", true, 12, 0, "12"},       {"FN+12", true, 12, 1, "FN+12"}, {"fn+12", true, 12, 1, "FN+12"},
+      {"Fn+12", true, 12, 1, "FN+12"}, {"007", true, 7, 0, "7"},        {"FN", true, 0, 0, "0"},
+      {"FN+", true, 0, 1, "FN+0"},     {"FN+1+2", true, 1, 1, "FN+1"},  {"AB+3", false, 0, 0, ""},
+      {"+3", false, 0, 0, ""},         {"5", true, 5, 0, "5"},          {"05", true, 5, 0, "5"},
+      {" -4x", true, -4, 0, "-4"},     {"FN+ 9", true, 9, 1, "FN+9"},   {"abc", true, 0, 0, "0"},
+  };
+  for (const Case& c : cases) {
+    KeyId id = {99, 1};
+    ASSERT_EQ(ParseKeyId(Wide(c.name), &id), c.taken) << c.name;
+    if (!c.taken) continue;
+    EXPECT_EQ(id.KeyIndex, c.index) << c.name;
+    EXPECT_EQ(id.FnLayer, c.fn) << c.name;
+    EXPECT_EQ(Narrow(CanonicalKeyName(id)), c.canonical) << c.name;
+  }
+}
+
+TEST_F(LoaderTest, BindingsAreReadThroughTheirCanonicalName) {
+  struct Case {
+    std::vector<std::string> subkeys;  // "name" or "name=Active"
+    std::vector<std::pair<LONG, BYTE>> bindings;
+    BYTE active;  // Active of the first binding
+  } cases[] = {
+      {{"5=1", "05=0"}, {{5, 0}}, 1},
+      {{"05=1"}, {}, 0},
+      {{"007=1"}, {}, 0},
+      {{"fn+3=1"}, {{3, 1}}, 1},
+      {{"FN=0", "0=1"}, {{0, 0}}, 1},
+      {{"AB+3=1", "+3=1", "FN+1+2=1", "FN+1=0"}, {{1, 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
+    std::string body;
+    for (const std::string& subkey : c.subkeys) {
+      size_t eq = subkey.find('=');
+      body += Root + std::string("\\Keys\\") + subkey.substr(0, eq) + "]\n\"Active\"=dword:0000000" +
+              subkey.substr(eq + 1) + "\n";
+    }
+    Import(body);
+    const Configuration& config = Load();
+    std::vector<std::pair<LONG, BYTE>> found;
+    for (const auto& entry : config.Bindings) found.push_back({entry.first.KeyIndex, entry.first.FnLayer});
+    EXPECT_EQ(found, c.bindings) << c.subkeys[0];
+    if (!found.empty()) {
+      EXPECT_EQ(config.Bindings.begin()->second->Active, c.active) << c.subkeys[0];
+    }
+  }
+}
+
+TEST_F(LoaderTest, FallbackRuleTakesEntryZero) {
+  // Subkeys enumerate in name order: " *" < "!a" < "*" < "**" < "games".
+  struct Case {
+    std::vector<std::string> rules;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{"!a", "*", "games"}, {"*", "!a", "games"}},
+      {{"!a", "games"}, {"<default>", "!a", "games"}},
+      {{}, {"<default>"}},
+      {{"*"}, {"*"}},
+      {{" *", "**", "games"}, {"<default>", " *", "**", "games"}},
+  };
+  for (const Case& c : cases) {
+    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n" + std::string(Root) + "\\Keys\\1]\n");
+    for (const std::string& rule : c.rules)
+      SetString(u"Software\\Quorvane\\Keys\\1\\" + Wide(rule), u"WindowText", Wide(rule));
+    const KeyBinding& key = Binding(Load(), 1);
+    EXPECT_EQ(RuleTexts(key), c.expected);
+    EXPECT_EQ(key.RuleCount, c.expected.size());
+  }
+}
+
+// Keys are opened in this order: the root, the three exception keys, Keys,
+// then per binding its key, each rule and the rule's three action keys.
+TEST_F(LoaderTest, KeysThatCannotBeOpenedSupplyNothing) {
+  Import(Root + std::string("\\Keys\\1\\a]\n\"WindowText\"=\"a\"\n") + Root +
+         "\\Keys\\1\\a\\Click]\n\"ActionType\"=dword:00000007\n" + Root +
+         "\\Keys\\1\\a\\LongPress]\n\"ActionType\"=dword:0000000a\n" + Root +
+         "\\Keys\\1\\b]\n\"WindowText\"=\"b\"\n" + Root + "\\Keys\\2]\n");
+  struct Case {
+    uint32_t failingOpen;
+    std::vector<std::string> rulesOfKey1;  // empty: no binding 1
+    bool longPress;
+  } cases[] = {
+      {6, {}, true},
+      {7, {"<default>", "<empty>", "b"}, true},
+      {8, {"<default>", "a", "b"}, true},
+      {10, {"<default>", "a", "b"}, false},
+  };
+  for (const Case& c : cases) {
+    cesim::Fail("RegOpenKeyExW", c.failingOpen, false);
+    const Configuration& config = Load();
+    cesim::ClearFailures();
+    EXPECT_TRUE(FindBinding(config, KeyId{2, 0})) << c.failingOpen;
+    const KeyBinding* key = FindBinding(config, KeyId{1, 0});
+    if (c.rulesOfKey1.empty()) {
+      EXPECT_FALSE(key) << c.failingOpen;
+      continue;
+    }
+    ASSERT_TRUE(key);
+    EXPECT_EQ(RuleTexts(*key), c.rulesOfKey1) << c.failingOpen;
+    if (const WindowRule* a = RuleAt(*key, 1)) {
+      EXPECT_EQ(!a->GestureActions[Click], c.failingOpen == 8);
+      EXPECT_EQ(!!a->GestureActions[LongPress], c.longPress);
+    }
+  }
+}
+
+TEST_F(LoaderTest, EnumerationSkipsAnIndexThatFails) {
+  Import(Root + std::string("\\Keys\\1]\n") + Root + "\\Keys\\2]\n" + Root + "\\Keys\\3]\n" + Root +
+         "\\WindowExceptions\\Class]\n\"A\"=\"\"\n\"B\"=\"\"\n\"C\"=\"\"\n");
+  cesim::Fail("RegEnumKeyExW", 2, false);
+  cesim::Fail("RegEnumValueW", 1, false);
+  const Configuration& config = Load();
+  EXPECT_TRUE(FindBinding(config, KeyId{1, 0}) && !FindBinding(config, KeyId{2, 0}) &&
+              FindBinding(config, KeyId{3, 0}));
+  EXPECT_EQ(config.ClassExceptions, (StringList{u"B", u"C"}));
+}
+
+TEST_F(LoaderTest, NumbersOfTheWrongSize) {
+  const std::u16string root = u"Software\\Quorvane", rule = u"Software\\Quorvane\\Keys\\1\\*";
+  Import(Root + std::string("]\n\"KeyPressTimeout\"=dword:000001f4\n"));
+  Load();
+  // Eight bytes: the registry copies the first four and reports more data.
+  SetRaw(root, u"KeyPressTimeout", REG_BINARY, {0x10, 0, 0, 0, 0, 0, 0, 0});
+  SetRaw(root, u"DoubleClickTimeout", REG_BINARY, {0x2C, 0x02});  // 556 over the preset's high bytes
+  SetRaw(rule, u"KeyMapCode", REG_BINARY, {0x41, 0, 0, 0, 1});
+  SetRaw(rule, u"MatchType", REG_BINARY, {0x02});
+  SetRaw(rule, u"KeyMode", REG_SZ, {'1', 0});  // a string read as a number
+  const Configuration& config = Load();
+  EXPECT_EQ(config.Settings.KeyPressTimeout, 500u) << "kept: the data do not fit";
+  EXPECT_EQ(config.Settings.DoubleClickTimeout, 556u);
+  const WindowRule& r = Rule(Binding(config, 1), 0);
+  EXPECT_EQ(r.KeyMapCode, 0) << "the preset, not the bytes the registry copied";
+  EXPECT_EQ(r.MatchType, 2);
+  EXPECT_EQ(r.KeyMode, '1');
+}
+
+TEST_F(LoaderTest, StringsAreTakenUpToTheirNulWithinTheBuffer) {
+  const std::u16string rule = u"Software\\Quorvane\\Keys\\1\\";
+  auto text = [](size_t units, bool terminated) {
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i < units; i++) bytes.insert(bytes.end(), {(BYTE)('a' + i % 26), 0});
+    if (terminated) bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+  };
+  struct Case {
+    const char16_t* rule;
+    size_t units;
+    bool terminated;
+    size_t expected;
+  } cases[] = {
+      {u"a", 1023, true, 1023},   // the longest string that fits
+      {u"b", 1024, false, 1023},  // fills the buffer without a NUL
+      {u"c", 1024, true, 0},      // 2050 bytes: more than the buffer
+      {u"d", 3000, true, 0},
+      {u"e", 2, false, 2},  // no NUL, short
+  };
+  for (const Case& c : cases) SetRaw(rule + c.rule, u"WindowText", REG_SZ, text(c.units, c.terminated));
+  SetRaw(rule + u"a\\Click", u"ActionType", REG_DWORD, {1, 0, 0, 0});
+  SetRaw(rule + u"a\\Click", u"Path", REG_SZ, text(1023, true));
+  SetRaw(rule + u"a\\Click", u"Argument", REG_SZ, text(1023, true));
+  // Loaded twice: the first configuration with its long strings is released.
+  Load();
+  const KeyBinding& key = Binding(Load(), 1);
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const WString& got = Rule(key, (DWORD)i + 1).WindowText;
+    EXPECT_EQ(got.size(), cases[i].expected) << i;
+    for (size_t u = 0; u < got.size(); u++) ASSERT_EQ(got[u], (WCHAR)('a' + u % 26)) << i;
+  }
+  EXPECT_EQ(PayloadOf<Payload::RunProgram>(Rule(key, 1), Click).Argument.size(), 1023u);
+}
+
+TEST_F(LoaderTest, NamesAndPathsAreComposedInFull) {
+  std::string name(255, 'r');  // the longest key name component
+  Import(Root + std::string("\\Keys\\FN+2147483647\\") + name + "]\n\"WindowText\"=\"deep\"\n" + Root +
+         "\\Keys\\FN+2147483647\\" + name + "\\DoubleClick]\n\"ActionType\"=dword:00000007\n" + Root +
+         "\\WindowExceptions\\Class]\n\"" + std::string(511, 'c') + "\"=\"\"\n\"" +
+         std::string(512, 'x') + "\"=\"\"\n");
+  const Configuration& config = Load();
+  const WindowRule& rule = Rule(Binding(config, 2147483647, 1), 1);
+  EXPECT_EQ(rule.WindowText, u"deep");
+  EXPECT_TRUE(rule.GestureActions[DoubleClick]);
+  EXPECT_EQ(config.ClassExceptions, (StringList{WString(511, u'c')})) << "a name of 512 is dropped";
+}
+
+TEST_F(LoaderTest, AReaderKeepsItsConfigurationAcrossReloads) {
+  Import(Root + std::string("\\Keys\\1\\*]\n\"WindowText\"=\"") + std::string(1000, 'x') + "\"\n");
+  Load();
+  {
+    ConfigReader reader(HostReader);
+    const Configuration* held = &*reader;
+    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys]\n");
+    Load();
+    Load();
+    EXPECT_NE(CurrentConfiguration(), held);
+    ASSERT_TRUE(FindBinding(*reader, KeyId{1, 0}));
+    EXPECT_EQ(Rule(Binding(*reader, 1), 0).WindowText.size(), 1000u);
+    ConfigReader nested(HostReader);
+    EXPECT_EQ(&*nested, held) << "a nested hold shares the outer one";
+  }
+  ConfigReader gesture(GestureReader);
+  EXPECT_EQ(&*gesture, CurrentConfiguration());
+  EXPECT_TRUE(gesture->Bindings.empty());
+  Load();  // frees the configuration the host reader held (ASan checks no reader met it)
+  EXPECT_TRUE(gesture->Bindings.empty());
+}
+
+TEST_F(LoaderTest, AReloadReleasesRemappedKeysHeldDown) {
+  InitializeCriticalSection(&StateLock);
+  ImportFixture("values.reg");
+  Load();
+  {
+    ConfigReader reader(HostReader);  // the hook, in the middle of holding FN+12
+    PressState* press = FindPressState(*reader, KeyId{12, 1});
+    press->CurrentRule = RuleAt(Binding(*reader, 12, 1), 1);
+    press->RemapHeld = true;
+    press->Idle = false;
+    cesim::ClearTrace();
+    ClearConfiguration();
+    EXPECT_EQ(KeyEvents(), (std::vector<std::string>{"keybd_event(65, 0, 0x6, 0)"}));
+    EXPECT_TRUE(press->Idle && !press->RemapHeld);
+    Load();
+  }
+  Load();
+  EXPECT_EQ(KeyEvents().size(), 1u) << "released once";
+  DeleteCriticalSection(&StateLock);
+}
+
+TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {
+  Import(Root + std::string("]\n\"VibrateOnAction\"=dword:00000001\n"));
+  Load();
+  HANDLE first = VibrationThreadHandle;
+  EXPECT_TRUE(first);
+  Load();
+  EXPECT_EQ(VibrationThreadHandle, first) << "one thread for two loads";
+  EXPECT_EQ(cesim::LiveThreads(), 1u);
+
+  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
+  Load();
+  EXPECT_EQ(VibrationThreadHandle, first) << "a load without the root key leaves it";
+
+  Import(Root + std::string("]\n\"VibrateOnAction\"=dword:00000000\n"));
+  uint64_t start = cesim::Now();
+  Load();
+  EXPECT_EQ(cesim::Now() - start, 100u) << "the stop is polled every 100 ms";
+  EXPECT_FALSE(VibrationThreadHandle);
+  EXPECT_EQ(VibrationThreadFinished.load(), 0);
+  EXPECT_EQ(cesim::LiveThreads(), 0u);
+
+  Import(Root + std::string("]\n\"VibrateOnKeyPress\"=dword:00000001\n"));
+  Load();
+  EXPECT_TRUE(VibrationThreadHandle) << "a later load starts a new one";
+}
+
+}  // namespace

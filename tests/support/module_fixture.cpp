@@ -1,0 +1,39 @@
+#include "support/module_fixture.h"
+
+#include <cesim/registry.h>
+#include <cesim/services.h>
+#include <cesim/wm.h>
+
+void ImportRegistry(const std::string& regText) {
+  std::string error;
+  ASSERT_TRUE(cesim::reg::ImportText(regText, "test.reg", &error)) << error;
+}
+
+void ModuleTest::SetUp() {
+  DeviceTest::SetUp();
+  cesim::loader::Register(u"tapmux.dll", TAPMUX_MODULE_PATH);
+  handlesBefore_ = cesim::OpenHandles();
+}
+
+void ModuleTest::TearDown() {
+  if (module_) Unload();
+  DeviceTest::TearDown();
+}
+
+void ModuleTest::Load(bool settle) {
+  module_ = LoadLibraryW(u"tapmux.dll");
+  ASSERT_NE(module_, nullptr);
+  if (!settle) return;
+  Sleep(2000);  // the control window's start-up timer finds the shell ready...
+  Sleep(1);     // ...and its tick has loaded the configuration
+  cesim::SetTraceOrigin(cesim::Now());
+  cesim::ClearTrace();
+}
+
+void ModuleTest::Unload() {
+  ASSERT_TRUE(FreeLibrary(module_));
+  module_ = nullptr;
+  Sleep(1);  // the workers' own exits pass through the loader once it is free
+  EXPECT_EQ(cesim::LiveThreadsOf(cesim::HostProcess()), 0u) << "a module thread was left";
+  EXPECT_EQ(cesim::OpenHandles(), handlesBefore_) << "a handle was left open";
+}
