@@ -311,8 +311,8 @@ class Reader {
         continue;
       }
       size_t n = 0;
-      int v = 0;
-      for (; at < text.size() && HexDigit(text[at]) >= 0; at++, n++) v = v << 4 | HexDigit(text[at]);
+      unsigned v = 0;  // unsigned: a long run of digits wraps instead of overflowing
+      for (; at < text.size() && HexDigit(text[at]) >= 0; at++, n++) v = v << 4 | (unsigned)HexDigit(text[at]);
       if (n == 0 || n > 2) throw ParseError{i + 1, "bad hex byte"};
       op.data.push_back((BYTE)v);
       needByte = false;
@@ -367,13 +367,20 @@ std::string Escaped(const std::u16string& text) {
 }
 
 // A REG_SZ that a "text" line gives back exactly: one final NUL, no other
-// control character.
+// control character, and no surrogate out of its pair (UTF-8 cannot carry one).
 bool PlainString(const reg::store::Value& v) {
   if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2) return false;
   size_t last = v.data.size() / 2 - 1;
-  for (size_t k = 0; k < last; k++)
-    if ((v.data[2 * k] | v.data[2 * k + 1] << 8) < 0x20) return false;
-  return v.data[2 * last] == 0 && v.data[2 * last + 1] == 0;
+  auto unit = [&](size_t k) { return (char16_t)(v.data[2 * k] | v.data[2 * k + 1] << 8); };
+  for (size_t k = 0; k < last; k++) {
+    char16_t c = unit(k);
+    if (c < 0x20 || (c >= 0xDC00 && c < 0xE000)) return false;
+    if (c >= 0xD800 && c < 0xDC00) {
+      if (k + 1 >= last || unit(k + 1) < 0xDC00 || unit(k + 1) >= 0xE000) return false;
+      k++;
+    }
+  }
+  return unit(last) == 0;
 }
 
 std::string DataLine(const reg::store::Value& v) {

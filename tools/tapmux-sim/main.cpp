@@ -1,0 +1,169 @@
+// tapmux-sim: boots a simulated device with tapmux.dll, a host keyboard and
+// a configuration, replays a timed script and prints what the device did,
+// or checks it against the script's expectations.
+//
+// Exit codes: 0 done (every expectation holds), 1 an expectation failed,
+// 2 bad input, 3 the simulation halted (deadlock or time bound).
+#include "expect.h"
+#include "notes.h"
+#include "script.h"
+#include "world.h"
+
+#include <cesim/device.h>
+#include <cesim/registry.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+const char kUsage[] =
+    "usage: tapmux-sim [--registry FILE.reg]... [--boot] [--seed N] [--real] [--tick-start N] [--check] SCRIPT\n";
+
+struct Arguments {
+  std::vector<std::string> registryFiles;
+  bool boot = false, real = false, check = false;
+  uint32_t seed = 0, tickStart = 0;
+  std::string script;
+};
+
+struct BadInput {
+  std::string what;
+  bool usage = false;  // a fault in the command line
+};
+
+uint32_t Number32(const std::string& option, const char* text) {
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text, &end, 0);
+  if (*text == '\0' || *text == '-' || *end != '\0' || v > 0xFFFFFFFFull)
+    throw BadInput{option + " takes a number from 0 to 4294967295, not \"" + text + "\"", true};
+  return (uint32_t)v;
+}
+
+Arguments ParseArguments(int argc, char** argv) {
+  Arguments a;
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) throw BadInput{arg + " needs a value", true};
+      return argv[++i];
+    };
+    if (arg == "--registry") a.registryFiles.push_back(value());
+    else if (arg == "--boot") a.boot = true;
+    else if (arg == "--real") a.real = true;
+    else if (arg == "--check") a.check = true;
+    else if (arg == "--seed") a.seed = Number32(arg, value());
+    else if (arg == "--tick-start") a.tickStart = Number32(arg, value());
+    else if (arg.size() > 1 && arg[0] == '-') throw BadInput{"unknown option " + arg, true};
+    else if (a.script.empty()) a.script = arg;
+    else throw BadInput{"one script only", true};
+  }
+  if (a.script.empty()) throw BadInput{"no script given", true};
+  return a;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadInput{path + ": cannot be read"};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Every .reg text and edit parses, before anything runs.
+void CheckRegistry(const sim::Script& script, const std::string& scriptName,
+                   const std::vector<sim::RegistryFile>& files) {
+  std::string error;
+  size_t line = 0;
+  for (auto& file : files)
+    if (!cesim::reg::CheckText(file.bytes, &line, &error))
+      throw BadInput{file.name + ":" + std::to_string(line) + ": " + error};
+  for (auto& block : script.registry)
+    if (!cesim::reg::CheckText(block.text, &line, &error))
+      throw BadInput{scriptName + ":" + std::to_string(block.line + (int)line - 1 - (block.headerAdded ? 1 : 0)) +
+                     ": " + error};
+  for (auto& c : script.commands)
+    if (c.op == sim::Op::Reg && !cesim::reg::CheckEdit(c.name, c.data, &error))
+      throw BadInput{scriptName + ":" + std::to_string(c.line) + ": " + error};
+}
+
+class Printer {
+ public:
+  Printer(const sim::Script& script, bool boot) : keys_(script.keys), boot_(boot) {}
+
+  std::string Line(const sim::TraceEntry& entry) const {
+    std::string out = std::to_string(entry.time) + " " + entry.text;
+    std::string note = sim::Note(entry.text, keys_);
+    return note.empty() ? out : out + "  # " + note;
+  }
+
+  // The lines that are printed and checked: boot lines only with --boot.
+  std::vector<sim::TraceEntry> Shown(const std::vector<sim::TraceEntry>& trace) const {
+    std::vector<sim::TraceEntry> shown;
+    for (auto& entry : trace)
+      if (boot_ || entry.time >= 0) shown.push_back(entry);
+    return shown;
+  }
+
+  void Print(const std::vector<sim::TraceEntry>& trace) const {
+    for (auto& entry : Shown(trace)) std::cout << Line(entry) << "\n";
+    std::cout.flush();
+  }
+
+ private:
+  sim::KeyNames keys_;
+  bool boot_;
+};
+
+int Main(int argc, char** argv) {
+  Arguments args = ParseArguments(argc, argv);
+  sim::Script script;
+  std::string error;
+  if (!sim::ParseScript(ReadFile(args.script), args.script, &script, &error)) throw BadInput{error};
+  sim::RunOptions options;
+  for (auto& name : args.registryFiles) options.registry.push_back({name, ReadFile(name)});
+  CheckRegistry(script, args.script, options.registry);
+  options.real = args.real;
+  options.seed = args.seed;
+  options.tickStart = args.tickStart;
+  options.modulePath = TAPMUX_MODULE_PATH;
+
+  Printer printer(script, args.boot);
+  cesim::SetHaltHandler([&](const std::string& report) {
+    printer.Print(sim::TraceSoFar());
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(3);
+  });
+  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(script, options));
+  if (!args.check) {
+    printer.Print(trace);
+    return 0;
+  }
+  sim::CheckResult result = sim::Check(script.expectations, trace);
+  if (!result.ok) {
+    std::cout << sim::Report(result, trace, args.script, [&](const sim::TraceEntry& e) { return printer.Line(e); });
+    return 1;
+  }
+  std::cout << args.script << ": " << script.expectations.size() << " expectations hold\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const BadInput& e) {
+    std::cerr << "tapmux-sim: " << e.what << "\n";
+    if (e.usage) std::cerr << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "tapmux-sim: " << e.what() << "\n";
+    return 2;
+  }
+}

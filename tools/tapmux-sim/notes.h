@@ -1,0 +1,19 @@
+// Readable notes for trace lines, printed after "  # ": the host's key
+// names for key indexes, virtual-key names, and what a few device calls mean.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+typedef std::vector<std::optional<std::string>> KeyNames;
+
+// The note for a trace line's text, empty when it has none.
+std::string Note(const std::string& text, const KeyNames& keys);
+
+// "VK_UP" for 38, "'A'" for 65, "VK 7" for a code without a name.
+std::string VirtualKeyName(int code);
+
+}  // namespace sim

@@ -1,0 +1,83 @@
+// A tapmux-sim script: the host's key table, inline registry text, the
+// timed commands and the expectations, read from its text. Reading checks
+// everything that can be checked without a device: the grammar, key names,
+// times that never go backwards, and what may come after an unload.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Op {
+  // the host keyboard driver
+  Down, Up, Event, Unload,
+  // the world
+  Foreground, ForegroundNone, Reg, Lock, Ime, ShellReady, WmReady, Fail,
+  // the configuration application
+  SettingsChanged, LearnOn, LearnOff, LearnOnBad, KeyNames, FnKey, CloseControl,
+  // device state read by the system actions
+  BluetoothTray, BluetoothTrayNone, BluetoothRadio, BluetoothLibrary,
+  WifiAdapter, WifiAdapterNone, DisplayOrientation, DisplayNoOrientation,
+  RasConnections, PowerState, PowerQueryFails,
+};
+
+// A foreground window: the same class, title and process name one window.
+struct WindowSpec {
+  std::string cls, title, process;
+  uint32_t style = 0, exStyle = 0;
+  bool ignoresClose = false;
+};
+
+struct Command {
+  int line = 0;
+  bool beforeBoot = false;  // given before the first timed line
+  int64_t time = 0;         // script time in milliseconds
+  Op op = Op::Down;
+  int key = 0;              // Down, Up, Event: the key index
+  int64_t value = 0;        // Event: the type; Ime: the mode; Fail: from; tray status;
+                            // radio mode (0 off, 1 connectable, 2 discoverable);
+                            // library (0 none, 1 no-getmode, 2 no-setmode,
+                            // 3 present); D-state; orientation in degrees;
+                            // connection count; power flags
+  bool on = false;          // Lock, ShellReady, WmReady; Fail: always
+  std::string name;         // Fail: the function; WifiAdapter: the value name;
+                            // Reg: the key line
+  std::string data;         // Reg: the value line, empty for none
+  WindowSpec window;        // Foreground
+};
+
+// `> [TIME] TEXT` (forbidden false) or `>! TEXT` (forbidden true).
+struct Expectation {
+  int line = 0;
+  bool forbidden = false;
+  bool timed = false;
+  int64_t from = 0, to = 0;  // inclusive script times, when timed
+  std::string text;          // "..." matches any run of characters
+};
+
+struct RegistryText {
+  int line = 0;      // of the line after `registry`
+  std::string text;  // with a header line when the script gave none
+  bool headerAdded = false;
+};
+
+struct Script {
+  std::vector<std::optional<std::string>> keys;  // index order; none for "-"
+  std::vector<RegistryText> registry;
+  std::vector<Command> commands;                 // in file order
+  std::vector<Expectation> expectations;         // in file order
+};
+
+// Reads a script; on bad input returns false with *error as
+// "FILE:LINE: what is wrong".
+bool ParseScript(const std::string& text, const std::string& fileName, Script* script,
+                 std::string* error);
+
+// Splits `TEXT` after a `reg` into the key line and the value line (empty
+// when there is none); false when it does not begin with a key line.
+bool SplitRegEdit(const std::string& text, std::string* keyLine, std::string* valueLine);
+
+}  // namespace sim

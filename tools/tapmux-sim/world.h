@@ -1,0 +1,41 @@
+// Running a script on the simulated device: boot with the module, the host
+// keyboard driver, the configuration application and the shell's desktop,
+// then each command at its script time, the wind-down and the unload.
+#pragma once
+
+#include "expect.h"
+#include "script.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct RegistryFile {
+  std::string name, bytes;
+};
+
+struct RunOptions {
+  std::vector<RegistryFile> registry;  // --registry files, imported in order
+  bool real = false;
+  uint32_t seed = 0;
+  uint32_t tickStart = 0;
+  std::string modulePath;              // the shared object behind "tapmux.dll"
+};
+
+// The longest a run goes on after its last line when nothing stops it first.
+constexpr uint64_t kWindDownMs = 10000;
+// Script time 0 lies this long after the module was loaded: its start-up
+// timer's first tick (2000 ms) has loaded the configuration.
+constexpr uint64_t kBootMs = 2001;
+
+// Runs the script on a freshly booted device and returns the whole trace,
+// boot included (negative times), in script time. Shuts the device down.
+// Throws std::runtime_error when the module cannot be loaded.
+std::vector<TraceEntry> Run(const Script& script, const RunOptions& options);
+
+// The trace so far, in script time (for a halted run).
+std::vector<TraceEntry> TraceSoFar();
+
+}  // namespace sim
