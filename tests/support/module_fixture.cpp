@@ -33,7 +33,9 @@ void ModuleTest::Load(bool settle) {
 void ModuleTest::Unload() {
   ASSERT_TRUE(FreeLibrary(module_));
   module_ = nullptr;
-  Sleep(1);  // the workers' own exits pass through the loader once it is free
+  // The workers' own exits pass through the loader once it is free: at once
+  // in virtual time, within moments on the real clock.
+  for (int i = 0; i < 2000 && cesim::LiveThreadsOf(cesim::HostProcess()) != 0; i++) Sleep(1);
   EXPECT_EQ(cesim::LiveThreadsOf(cesim::HostProcess()), 0u) << "a module thread was left";
   EXPECT_EQ(cesim::OpenHandles(), handlesBefore_) << "a handle was left open";
 }

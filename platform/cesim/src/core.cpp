@@ -49,7 +49,6 @@ struct SimThread {
 namespace {
 
 std::mutex g_mutex;
-std::condition_variable g_realCv;
 Options g_options;
 bool g_booted = false;
 uint64_t g_now = 0;
@@ -227,21 +226,37 @@ DWORD TickCount() { return (DWORD)(g_options.tickStart + Now()); }
 
 uint64_t DeadlineAfter(DWORD ms) { return ms == INFINITE ? kForever : Now() + ms; }
 
+// Real mode: the thread sleeps on its own condition variable; a change wakes
+// only the waiters it has made ready (a short timeout is the safety net).
+bool WaitReal(Guard& lock, SimThread* self, const std::function<bool()>& ready, uint64_t deadline,
+              std::string what) {
+  self->ready = ready;
+  self->deadline = deadline;
+  self->what = std::move(what);
+  self->state = SimThread::State::Waiting;
+  struct Done {
+    SimThread* self;
+    ~Done() {
+      self->ready = nullptr;
+      self->state = SimThread::State::Running;
+    }
+  } done{self};
+  while (!ready()) {
+    if (self->killed) throw ThreadKilled{};
+    uint64_t now = Now();
+    if (deadline != kForever && now >= deadline) return false;
+    uint64_t until = std::min(deadline, now + 20);
+    self->cv.wait_until(lock, g_realStart + std::chrono::milliseconds(until));
+  }
+  return true;
+}
+
 bool WaitUntil(Guard& lock, const std::function<bool()>& ready, uint64_t deadline,
                std::string what) {
   SimThread* self = t_self;
   if (!self) Fatal("a thread that is not simulated waits on " + what);
   if (self->killed) throw ThreadKilled{};
-  if (g_options.real) {
-    while (!ready()) {
-      if (self->killed) throw ThreadKilled{};
-      uint64_t now = Now();
-      if (deadline != kForever && now >= deadline) return false;
-      uint64_t until = std::min(deadline, now + 20);  // a safety net; waits are notified
-      g_realCv.wait_until(lock, g_realStart + std::chrono::milliseconds(until));
-    }
-    return true;
-  }
+  if (g_options.real) return WaitReal(lock, self, ready, deadline, std::move(what));
   if (ready()) return true;
   if (deadline <= g_now) {
     // A poll. It lets the others go first; polling alone cannot hold the clock still.
@@ -264,7 +279,10 @@ bool WaitUntil(Guard& lock, const std::function<bool()>& ready, uint64_t deadlin
 }
 
 void Changed() {
-  if (g_options.real) g_realCv.notify_all();
+  if (!g_options.real) return;
+  for (auto& t : g_threads)
+    if (t->state == SimThread::State::Waiting && (t->killed || (t->ready && t->ready())))
+      t->cv.notify_one();
 }
 
 // ------------------------------------------------------------- processes

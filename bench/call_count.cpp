@@ -1,0 +1,120 @@
+// Counts the platform calls KeyTrap makes per event, on the device in
+// virtual time, where the driving thread runs alone while it calls KeyTrap.
+// Two counts are shown: every call of the driving thread as the counting
+// definitions see it, and cesim's own CallCount, which counts the calls
+// that can be made to fail. Exits with 1 when an event of an unbound key
+// makes any platform call but its one GetTickCount, or writes a trace line,
+// and when a benchmark's configuration does not reach the path it is meant
+// for (a bound key that passes, a reload that loaded nothing).
+#include "configurations.h"
+#include "counted_calls.h"
+#include "device.h"
+
+#include <cesim/device.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const int Pairs = 100;
+
+struct EventCounts {
+  counted::Counts calls;     // the driving thread's calls
+  counted::Counts failable;  // cesim::CallCount differences
+  size_t traceLines = 0;
+  int swallowed = 0;  // events KeyTrap told the host to drop
+};
+
+counted::Counts FailableCounts() {
+  counted::Counts counts;
+  for (const std::string& name : counted::Names()) counts[name] = cesim::CallCount(name);
+  return counts;
+}
+
+void AddDifference(const counted::Counts& before, counted::Counts* into) {
+  for (const auto& [name, count] : FailableCounts()) {
+    uint64_t grown = count - before.at(name);
+    if (grown != 0) (*into)[name] += grown;
+  }
+}
+
+void CountEvent(bench::KeyTrapProc keyTrap, INT type, INT key, EventCounts* counts) {
+  cesim::ClearTrace();
+  counted::Counts before = FailableCounts();
+  counted::CountInto(&counts->calls);
+  INT result = keyTrap(type, key);
+  counted::CountInto(nullptr);
+  if (result == 0) ++counts->swallowed;
+  AddDifference(before, &counts->failable);
+  counts->traceLines += cesim::TraceTexts().size();
+}
+
+std::string PerEvent(const counted::Counts& counts) {
+  std::string text;
+  for (const auto& [name, count] : counts) {
+    char figure[32];
+    std::snprintf(figure, sizeof(figure), "%g", (double)count / Pairs);
+    text += (text.empty() ? "" : ", ") + name + " " + figure;
+  }
+  return text.empty() ? "none" : text;
+}
+
+void Report(const char* event, const EventCounts& counts) {
+  std::printf("  %s: %s\n", event, PerEvent(counts.calls).c_str());
+  std::printf("    cesim::CallCount: %s; trace lines: %g; dropped: %d of %d\n",
+              PerEvent(counts.failable).c_str(), (double)counts.traceLines / Pairs,
+              counts.swallowed, Pairs);
+}
+
+// Pairs of events of `key`, each pair as a fresh press: an unbound key's
+// key-down ends the gesture sequence afterwards, uncounted. True when the
+// key passes with one GetTickCount per event and nothing else (`bound`
+// false), or when every event is dropped (`bound` true).
+bool Measure(const char* title, INT key, bool bound) {
+  bench::KeyTrapProc keyTrap = bench::KeyTrap();
+  EventCounts down, up;
+  for (int i = 0; i < Pairs; ++i) {
+    CountEvent(keyTrap, 1, key, &down);
+    CountEvent(keyTrap, 2, key, &up);
+    keyTrap(1, bench::UnboundKey);
+    keyTrap(2, bench::UnboundKey);
+  }
+  std::printf("%s (platform calls per event, mean of %d)\n", title, Pairs);
+  Report("key-down", down);
+  Report("key-up", up);
+  if (bound) return down.swallowed == Pairs && up.swallowed == Pairs;
+  const counted::Counts onlyTheClock = {{"GetTickCount", Pairs}};
+  return down.calls == onlyTheClock && up.calls == onlyTheClock && down.failable.empty() &&
+         up.failable.empty() && down.traceLines == 0 && up.traceLines == 0 && down.swallowed == 0 &&
+         up.swallowed == 0;
+}
+
+// The reload benchmark's largest configuration binds its last key.
+bool LoadsManyKeys() {
+  bench::Configure(bench::Settings() + bench::ManyKeys(1000));
+  return bench::KeyTrap()(1, 1099) == 0 && bench::KeyTrap()(2, 1099) == 0;
+}
+
+bool Check(bool ok, const char* what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  return ok;
+}
+
+}  // namespace
+
+int main() {
+  bench::Start(false);
+  bench::Configure(bench::KeyPathConfiguration());
+  bench::BringProcessWindow(bench::ProcessImage);
+  bool untouched = Measure("unbound key", bench::UnboundKey, false);
+  bool gesture = Measure("gesture key, one rule, no exception list", bench::GestureKey, true);
+  bool process = Measure("gesture key through a process rule", bench::ProcessKey, true);
+  bool remap = Measure("remapped key", bench::RemapKey, true);
+  bool reload = LoadsManyKeys();
+  bench::Stop();
+  bool ok = Check(untouched, "an unbound key's event makes one platform call, GetTickCount");
+  ok = Check(gesture && process && remap, "the bound keys' events are all dropped") && ok;
+  ok = Check(reload, "the 1000-key configuration loads") && ok;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#include "configurations.h"
+
+namespace bench {
+namespace {
+
+const std::string Keys = "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\";
+
+std::string Section(const std::string& key, const std::string& values) {
+  return Keys + key + "]\n" + values + "\n";
+}
+
+std::string Binding(int index) {
+  const std::string key = std::to_string(index);
+  return Section(key, "\"Active\"=dword:1\n") + Section(key + "\\*", "\"ProcessKey\"=dword:1\n") +
+         Section(key + "\\*\\Click",
+                 "\"ActionType\"=dword:1\n\"Path\"=\"\\\\Windows\\\\camera.exe\"\n"
+                 "\"Argument\"=\"-still\"\n") +
+         Section(key + "\\*\\LongPress",
+                 "\"ActionType\"=dword:2\n\"KeyCode\"=dword:41\n\"Ctrl\"=dword:1\n") +
+         Section(
+             key + "\\office",
+             "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:0\n\"WindowText\"=\"OfficeClass\"\n") +
+         Section(key + "\\office\\DoubleClick",
+                 "\"ActionType\"=dword:3\n\"Text\"=\"Regards,\\\\r\\\\nA. Sender\"\n") +
+         Section(key + "\\games",
+                 "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:2\n\"WindowText\"=\"game.exe\"\n"
+                 "\"KeyMode\"=dword:1\n\"KeyMapCode\"=dword:26\n\"RepeatKey\"=dword:1\n"
+                 "\"KeyRepeatInterval\"=dword:64\n");
+}
+
+}  // namespace
+
+std::string KeyPathConfiguration() {
+  return Section("2", "\"Active\"=dword:1\n") + Section("2\\*", "\"ProcessKey\"=dword:1\n") +
+         Section("3", "\"Active\"=dword:1\n") + Section("3\\*", "\"ProcessKey\"=dword:0\n") +
+         Section("3\\bench",
+                 "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:2\n\"WindowText\"=\"bench.exe\"\n") +
+         Section("4", "\"Active\"=dword:1\n") +
+         Section("4\\*", "\"ProcessKey\"=dword:1\n\"KeyMode\"=dword:1\n\"KeyMapCode\"=dword:41\n");
+}
+
+std::string Settings() {
+  const std::string root = "[HKEY_LOCAL_MACHINE\\Software\\Quorvane";
+  return root + "]\n\"KeyPressTimeout\"=dword:1f4\n\"DoubleClickTimeout\"=dword:12c\n\n" + root +
+         "\\WindowExceptions\\Class]\n\"Dialog\"=\"\"\n\"MenuWorker\"=\"\"\n\n" + root +
+         "\\WindowExceptions\\Text]\n\"Phone\"=\"\"\n\n" + root +
+         "\\WindowExceptions\\Process]\n\"tmail.exe\"=\"\"\n\"cprog.exe\"=\"\"\n\n";
+}
+
+std::string ManyKeys(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += Binding(100 + i);
+  return text;
+}
+
+}  // namespace bench
