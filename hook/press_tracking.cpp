@@ -12,6 +12,8 @@
 #include "host/lifecycle.h"
 #include "tapmux.h"
 
+#include <algorithm>
+
 Classification ClassifyPresses(const std::vector<DWORD>& times, DWORD now, DWORD keyPressTimeout,
                                DWORD doubleClickTimeout, bool hasDoubleClickAction) {
   Classification result;
@@ -50,7 +52,10 @@ void Classify(const Configuration& config, PressState& state, WindowRule* rule, 
       ClassifyPresses(state.PressTimes, now, settings.KeyPressTimeout, settings.DoubleClickTimeout,
                       rule->GestureActions[DoubleClick] != nullptr);
   for (UINT gesture : found.Gestures) ExecuteAction(config, rule, gesture);
-  state.PressTimes.erase(state.PressTimes.begin(), state.PressTimes.begin() + found.Consumed);
+  // An action that replays a key through a host which offers it to KeyTrap
+  // again may have closed the sequence meanwhile.
+  size_t consumed = std::min(found.Consumed, state.PressTimes.size());
+  state.PressTimes.erase(state.PressTimes.begin(), state.PressTimes.begin() + consumed);
   if (state.PressTimes.empty()) state.Idle = true;
 }
 
