@@ -372,7 +372,7 @@ struct Waiter {
   DWORD tick;
 };
 
-DWORD WaitForChange(LPVOID parameter) {
+DWORD WINAPI WaitForChange(LPVOID parameter) {
   auto* w = static_cast<Waiter*>(parameter);
   w->result = WaitForSingleObject(w->notify, INFINITE);
   w->tick = GetTickCount();

@@ -30,8 +30,8 @@ TEST(WideStrings, WcstolFollowsTheStandardRulesAndClampsToA32BitLong) {
       {TEXT("0X1f"), 0, 31, 4},
       {TEXT("017"), 0, 15, 3},
       {TEXT("19"), 0, 19, 2},
-      {TEXT("0x"), 16, 0, 1},  // the prefix needs a digit after it
-      {TEXT("0xg"), 0, 0, 1},
+      {TEXT("0x"), 16, 0, 0},  // a prefix without a digit after it is no number
+      {TEXT("0xg"), 0, 0, 0},
       {TEXT("zz"), 36, 1295, 2},
       {TEXT("  xyz"), 10, 0, 0},  // no digits: end is the start
       {TEXT("-"), 10, 0, 0},

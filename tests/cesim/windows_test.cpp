@@ -76,7 +76,7 @@ TEST_F(WindowTest, DefWindowProcDestroysOnWmClose) {
   EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(WindowTest, FindWindowMatchesClassIgnoringCaseAndTitleExactly) {
+TEST_F(WindowTest, FindWindowMatchesClassAndTitleIgnoringCase) {
   HWND alpha = world::Start(u"Alpha", u"One");
   HWND two = world::Start(u"Beta", u"Two");
   HWND three = world::Start(u"Beta", u"Three");
@@ -88,7 +88,7 @@ TEST_F(WindowTest, FindWindowMatchesClassIgnoringCaseAndTitleExactly) {
     HWND found;
   } cases[] = {
       {TEXT("Alpha"), nullptr, alpha},   {TEXT("aLPHA"), nullptr, alpha},
-      {nullptr, TEXT("Two"), two},       {nullptr, TEXT("two"), nullptr},
+      {nullptr, TEXT("Two"), two},       {nullptr, TEXT("two"), two},
       {TEXT("Beta"), TEXT("Two"), two},  {TEXT("Beta"), nullptr, three},
       {TEXT("Alpha"), TEXT("Two"), nullptr}, {TEXT("Alph"), nullptr, nullptr},
       {nullptr, nullptr, three},         {TEXT("#32769"), nullptr, nullptr},
@@ -103,7 +103,7 @@ TEST_F(WindowTest, ClassAndTextReadsTruncateAndTerminate) {
   std::u16string longTitle(70, u'x');
   HWND w = Make((const WCHAR*)longTitle.c_str());
   HWND untitled = Make(nullptr);
-  using Read = int (*)(HWND, LPWSTR, int);
+  using Read = int(WINAPI*)(HWND, LPWSTR, int);
   struct Case {
     Read read;
     HWND hwnd;
@@ -122,11 +122,11 @@ TEST_F(WindowTest, ClassAndTextReadsTruncateAndTerminate) {
     WCHAR buffer[80];
     std::fill(std::begin(buffer), std::end(buffer), (WCHAR)0xBDBD);
     EXPECT_EQ(c.read(c.hwnd, buffer, c.max), (int)c.expected.size());
-    EXPECT_EQ(std::u16string(buffer), c.expected);
+    EXPECT_EQ(std::u16string((const char16_t*)buffer), c.expected);
     EXPECT_EQ(buffer[c.max], (WCHAR)0xBDBD) << "nothing written past the buffer";
   }
   DestroyWindow(w);
-  WCHAR buffer[8] = u"keep";
+  WCHAR buffer[8] = TEXT("keep");
   EXPECT_EQ(GetClassNameW(w, buffer, 8), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
   EXPECT_EQ(GetWindowTextW(w, buffer, 8), 0);
@@ -213,7 +213,7 @@ TEST_F(WindowTest, WindowsReportTheirThreadProcessAndStyles) {
   HWND desktop = GetDesktopWindow();
   WCHAR cls[16];
   EXPECT_EQ(GetClassNameW(desktop, cls, 16), 6);
-  EXPECT_EQ(std::u16string(cls), u"#32769");
+  EXPECT_EQ(std::u16string((const char16_t*)cls), u"#32769");
   GetWindowThreadProcessId(desktop, &pid);
   EXPECT_EQ(pid, GetCurrentProcessId());
 }

@@ -210,7 +210,11 @@ long wcstol(const WCHAR* s, WCHAR** end, int base) {
   while (IsSpace(*p)) p++;
   bool negative = *p == u'-';
   if (*p == u'-' || *p == u'+') p++;
-  bool hexPrefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
+  bool prefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X');
+  bool hexPrefix = prefix && DigitValue(p[2]) < 16;
+  // The platform's runtime takes a hex prefix without a digit after it as no
+  // number at all (C would take the "0").
+  if ((base == 0 || base == 16) && prefix && !hexPrefix) return 0;
   if ((base == 0 || base == 16) && hexPrefix) {
     p += 2;
     base = 16;

@@ -16,8 +16,8 @@
 // - The desktop window (class "#32769", no title, the host process) exists
 //   from boot, is never found by FindWindowW nor chosen as the next
 //   foreground, but SetForegroundWindow accepts it.
-// - FindWindowW searches in z-order; class names compare ignoring case,
-//   titles exactly.
+// - FindWindowW searches in z-order; class names and titles compare
+//   ignoring case.
 //
 // Trace lines of the window manager (this file and messages.cpp), one for each
 // call with an effect outside its caller; a failed call whose result is not
@@ -404,7 +404,7 @@ HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
     Window* w = Live(h);
     if (!w) continue;
     if (lpClassName && (IsAtom(lpClassName) || !SameName(w->cls, lpClassName))) continue;
-    if (lpWindowName && w->title != lpWindowName) continue;
+    if (lpWindowName && !SameName(w->title, lpWindowName)) continue;
     return h;
   }
   return nullptr;
