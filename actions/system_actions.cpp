@@ -6,6 +6,7 @@
 #include "config/registry_values.h"
 #include "tapmux.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 const WCHAR NdisMiniportClass[] = TEXT("{98C5250D-C29A-4985-AE5F-AFE5367E5006}");
 const WCHAR PowerStateKey[] = TEXT("System\\CurrentControlSet\\Control\\Power\\State");
 const size_t RasConnectionSlots = 10;
+
+// The key NativeKeyPress is replaying, or none.
+const int64_t NoReplay = INT64_MIN;
+std::atomic<int64_t> ReplayedKey{NoReplay};
 
 // The first value name under the power-state key naming a network adapter
 // ("{class}\device"); empty when there is none.
@@ -132,9 +137,13 @@ void NativeKeyPress(const WindowRule& rule) {
   HostEntryPoint up = Host.HostKeyUp.load();
   if (!down || !hold || !up || !rule.Owner) return;
   DWORD key = (DWORD)rule.Owner->KeyIndex;
+  ReplayedKey.store(rule.Owner->KeyIndex);
   down(key, GetTickCount());
   Sleep(10);
   hold(key, GetTickCount());
   Sleep(10);
   up(key, GetTickCount());
+  ReplayedKey.store(NoReplay);
 }
+
+bool IsReplayedKey(INT keyIndex) { return ReplayedKey.load() == keyIndex; }

@@ -13,3 +13,8 @@ void NativeKeyPress(const WindowRule& rule);
 
 // At unload: frees the Bluetooth utility library if it was loaded.
 void ReleaseActionCache();
+
+// True while NativeKeyPress replays `keyIndex` through the host. A host that
+// offers the replayed events to KeyTrap again gets them passed: the replay is
+// meant to have the key's own effect, and taking it would replay it again.
+bool IsReplayedKey(INT keyIndex);

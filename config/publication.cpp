@@ -35,17 +35,16 @@ bool HoldsRemappedKey(const Configuration& config) {
 }
 
 // Sends the key-up of every remapped key still held down in `config`, which
-// would otherwise stay down in the system once `config` is out of force. The
-// held key is the one its CurrentRule maps to; a rule left from an earlier
-// gesture sequence names no key.
+// would otherwise stay down in the system once `config` is out of force: the
+// key its key-down pressed, even when a gesture sequence of the same key has
+// replaced its rule in CurrentRule since.
 void ReleaseRemappedKeys(Configuration& config) {
   for (auto& entry : config.Presses) {
     PressState& press = *entry.second;
     if (!press.RemapHeld) continue;
-    const WindowRule* rule = press.CurrentRule;
-    if (rule && rule->KeyMode == 1 && rule->KeyMapCode != -1)
-      keybd_event((BYTE)(rule->KeyMapCode & 0xFF), 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+    keybd_event(press.HeldKeyCode, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
     press.RemapHeld = false;
+    press.PressTimes.clear();
     press.Idle = true;
   }
 }

@@ -9,6 +9,10 @@ const DWORD StringBufferUnits = StringBufferBytes / sizeof(WCHAR);
 const DWORD NameBufferUnits = 512;
 // The platform's code for a key deleted while it is open.
 const LONG KeyDeletedError = 1018;
+// A failure (other than a name too long for the buffer) that repeats at this
+// many indices in a row is the key's, not an index's: skipping on would
+// never reach the end, so the enumeration ends there.
+const DWORD RepeatedFailureLimit = 64;
 
 LONG EnumerateOne(HKEY key, DWORD index, WCHAR* name, DWORD* length, bool subkeys) {
   if (subkeys) return RegEnumKeyExW(key, index, name, length, NULL, NULL, NULL, NULL);
@@ -38,8 +42,10 @@ WString ReadStringValue(HKEY key, LPCWSTR name) {
 }
 
 // A failing index is skipped; a key that is gone (closed or deleted) ends the
-// enumeration, since every further index would fail the same way.
+// enumeration, since every further index would fail the same way, and so
+// does a failure that keeps repeating.
 void EnumerateNames(HKEY key, StringList& list, bool subkeys) {
+  DWORD failures = 0;
   for (DWORD index = 0;; index++) {
     WCHAR name[NameBufferUnits];
     DWORD length = NameBufferUnits;
@@ -47,7 +53,12 @@ void EnumerateNames(HKEY key, StringList& list, bool subkeys) {
     if (result == ERROR_NO_MORE_ITEMS || result == ERROR_INVALID_HANDLE ||
         result == KeyDeletedError)
       return;
-    if (result != ERROR_SUCCESS) continue;
+    if (result == ERROR_MORE_DATA) continue;
+    if (result != ERROR_SUCCESS) {
+      if (++failures == RepeatedFailureLimit) return;
+      continue;
+    }
+    failures = 0;
     list.push_back(WString(name, length < NameBufferUnits ? length : NameBufferUnits - 1));
   }
 }

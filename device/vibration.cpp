@@ -70,8 +70,9 @@ DWORD WINAPI VibrationThreadProc(LPVOID) {
   return 0;
 }
 
+// Without both of its events the thread could be neither woken nor stopped.
 void StartVibrationThread() {
-  if (VibrationThreadHandle || Unloading()) return;
+  if (VibrationThreadHandle || Unloading() || !VibrateEvent || !VibrateStopEvent) return;
   VibrationThreadHandle = CreateThread(NULL, 0, VibrationThreadProc, NULL, 0, NULL);
 }
 

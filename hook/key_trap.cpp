@@ -4,6 +4,7 @@
 // with the event (1) or drop it (0). Every event it drops on the full path
 // keeps the device awake.
 #include "actions/execute_action.h"
+#include "actions/system_actions.h"
 #include "hook/foreground.h"
 #include "tapmux.h"
 
@@ -144,10 +145,11 @@ bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT
 // arms the auto-repeat, whose first repeat is due 200 ms plus the interval on.
 //
 // Every remapped key-down leaves its rule in CurrentRule, also without
-// auto-repeat, so that a reload knows which key to release for a key still
-// held, and another key's down finds no earlier gesture rule there. The
-// record is at rest then, so no other thread reads CurrentRule but a reload
-// that has seen RemapHeld, which is set after it.
+// auto-repeat, so that another key's down finds no earlier gesture rule
+// there, and the key it pressed in HeldKeyCode, so that a reload knows which
+// key to release for a key still held. The record is at rest then, so no
+// other thread reads them but a reload that has seen RemapHeld, which is set
+// after them.
 bool Remap(PressState& state, WindowRule* rule, const KeyId& eventKey, INT eventType,
            DWORD eventTick) {
   BYTE vk = (BYTE)(rule->KeyMapCode & 0xFF);
@@ -155,6 +157,7 @@ bool Remap(PressState& state, WindowRule* rule, const KeyId& eventKey, INT event
     LastKeyDown.Store(eventKey);
     keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
     if (state.CurrentRule != rule) state.CurrentRule = rule;
+    state.HeldKeyCode = vk;
     state.RemapHeld = true;
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
     EnterCriticalSection(&StateLock);
@@ -214,6 +217,7 @@ INT HandleKey(const Configuration& config, INT eventType, INT keyIndex, DWORD ev
 }  // namespace
 
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
+  if (IsReplayedKey(keyIndex)) return 1;
   ConfigReader config(HostReader);
   if (LearningMode.load() != 0) return ForwardToLearner(eventType, keyIndex);
 

@@ -4,6 +4,9 @@
 
 #include <cesim/ce.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +209,24 @@ TEST_F(KernelTest, ShutdownEndsThreadsStillWaiting) {
   Sleep(1);
   EXPECT_EQ(cesim::LiveThreads(), 2u);
   // TearDown's Shutdown must end both without hanging.
+}
+
+// A long run starts many threads: those that ended keep no OS thread (and
+// no stack mapping) behind, and their handles still tell their end.
+TEST_F(KernelTest, EndedThreadsKeepNoOsThread) {
+  auto mappings = [] {
+    std::ifstream maps("/proc/self/maps");
+    return std::count(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>(), '\n');
+  };
+  HANDLE first = Start([] {});
+  Sleep(1);
+  long before = mappings();
+  for (int i = 0; i < 300; i++) CloseHandle(Start([] {}));
+  Sleep(1);
+  CloseHandle(Start([] {}));
+  EXPECT_LT(mappings() - before, 100);
+  EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
+  CloseHandle(first);
 }
 
 TEST_F(KernelTest, FailureInjectionFromTheNthCall) {

@@ -199,6 +199,7 @@ TEST_F(RegImportTest, AMalformedLineNamesFileAndLineAndNothingOfTheFileIsApplied
       {good + "\"v\"=dword:1x\n", "bad.reg:4: unexpected text after the value"},
       {good + "\"v\"=\"x\" y\n", "bad.reg:4: unexpected text after the value"},
       {good + "\"v\"=hex:123\n", "bad.reg:4: bad hex byte"},
+      {good + "\"v\"=hex:" + std::string(40, 'f') + "\n", "bad.reg:4: bad hex byte"},
       {good + "\"v\"=hex:01 02\n", "bad.reg:4: expected ',' between hex bytes"},
       {good + "\"v\"=hex:01,\n", "bad.reg:4: expected a hex byte after ','"},
       {good + "\"v\"=hex:01,\\\n  02,\\\n  0g\n", "bad.reg:6: expected ',' between hex bytes"},
@@ -303,6 +304,23 @@ TEST_F(RegImportTest, ExportWritesASubtreeThatImportsBackTheSame) {
   Import(text);
   EXPECT_EQ(expected, cesim::reg::Export(HKEY_LOCAL_MACHINE, u"Software\\Exp"));
   EXPECT_EQ("", cesim::reg::Export(HKEY_LOCAL_MACHINE, u"Software\\Missing"));
+}
+
+// UTF-8 cannot carry a surrogate out of its pair: such a string is written
+// as its bytes, and still imports back the same.
+TEST_F(RegImportTest, ExportWritesAStringWithALoneSurrogateAsBytes) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\Exp"), 0, nullptr, 0, 0,
+                                           nullptr, &key, nullptr));
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  RegSetValueExW(key, TEXT("Lone"), 0, REG_SZ, (const BYTE*)lone, sizeof lone);
+  RegCloseKey(key);
+  std::string text = cesim::reg::Export(HKEY_LOCAL_MACHINE, u"Software\\Exp");
+  EXPECT_NE(std::string::npos, text.find("\"Lone\"=hex(1):61,00,00,d8,62,00,00,00")) << text;
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Software"));
+  Import(text);
+  EXPECT_EQ((Data{REG_SZ, Bytes((const BYTE*)lone, (const BYTE*)lone + sizeof lone)}),
+            Read(HKEY_LOCAL_MACHINE, TEXT("Software\\Exp"), TEXT("Lone")));
 }
 
 }  // namespace

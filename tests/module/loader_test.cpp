@@ -509,6 +509,7 @@ TEST_F(LoaderTest, AReloadReleasesRemappedKeysHeldDown) {
     ConfigReader reader(HostReader);  // the hook, in the middle of holding FN+12
     PressState* press = FindPressState(*reader, KeyId{12, 1});
     press->CurrentRule = RuleAt(Binding(*reader, 12, 1), 1);
+    press->HeldKeyCode = 65;  // what the hook pressed for it
     press->RemapHeld = true;
     press->Idle = false;
     cesim::ClearTrace();

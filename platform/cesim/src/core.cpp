@@ -312,7 +312,21 @@ SimThread* Self() { return t_self; }
 DWORD SelfId() { return t_self ? t_self->id : 0; }
 DWORD SelfProcess() { return t_self ? t_self->pid : 0; }
 
+// Threads that have exited leave the schedule and their OS threads are
+// detached, so a long run keeps neither a schedule entry nor an OS thread
+// (with its stack) for every thread it ever started. The lock is held, so
+// an exited thread has left its last locked step; handles keep its record.
+void ReapExited() {
+  auto exited = [](const std::shared_ptr<SimThread>& t) {
+    if (t->driver || t->state != SimThread::State::Exited) return false;
+    if (t->os.joinable()) t->os.detach();
+    return true;
+  };
+  g_threads.erase(std::remove_if(g_threads.begin(), g_threads.end(), exited), g_threads.end());
+}
+
 HANDLE StartThread(DWORD pid, std::function<DWORD()> body, std::string name) {
+  ReapExited();
   auto t = std::make_shared<SimThread>();
   t->id = g_nextTid;
   g_nextTid += 4;
@@ -352,17 +366,17 @@ DWORD ThreadExitCode(HANDLE h) {
 }
 
 void KillThreadsOf(Guard& lock, DWORD pid, DWORD except_tid) {
-  std::vector<SimThread*> victims;
+  std::vector<std::shared_ptr<SimThread>> victims;  // held: an exited thread may be reaped meanwhile
   for (auto& t : g_threads)
     if (t->pid == pid && t->id != except_tid && !t->driver &&
         t->state != SimThread::State::Exited) {
       t->killed = true;
-      victims.push_back(t.get());
+      victims.push_back(t);
     }
   Changed();
   WaitUntil(lock,
             [victims] {
-              for (SimThread* t : victims)
+              for (auto& t : victims)
                 if (t->state != SimThread::State::Exited) return false;
               return true;
             },
@@ -570,16 +584,16 @@ void Boot(const Options& options) {
 void Shutdown() {
   Guard lock(g_mutex);
   if (!g_booted) return;
-  std::vector<SimThread*> others;
+  std::vector<std::shared_ptr<SimThread>> others;  // held: an exited thread may be reaped meanwhile
   for (auto& t : g_threads)
     if (!t->driver && t->state != SimThread::State::Exited) {
       t->killed = true;
-      others.push_back(t.get());
+      others.push_back(t);
     }
   Changed();
   WaitUntil(lock,
             [&] {
-              for (SimThread* t : others)
+              for (auto& t : others)
                 if (t->state != SimThread::State::Exited) return false;
               return true;
             },

@@ -1,0 +1,94 @@
+#include "fuzz_host.h"
+
+#include "tapmux.h"
+
+#include <cesim/services.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace fuzzhost {
+namespace {
+
+const char16_t* const Names[KeyCount] = {u"Key0", u"FUNC", u"Key2", u"Key3", u"Key4",
+                                         u"Key5", u"Key6", u"Key7", u"Key8", u"Key9"};
+HostKeyTableEntry Table[KeyCount];
+HostKeyTableEntry* TablePointer = Table;
+std::atomic<bool> Reentrant{false};
+std::atomic<uint32_t> Calls{0};
+
+void StepFnLayer() {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\XT9 Input Method", 0, NULL, 0, 0, NULL, &key,
+                      NULL) != ERROR_SUCCESS)
+    return;
+  DWORD mode = 0, size = sizeof mode;
+  if (RegQueryValueExW(key, u"IMEmode", NULL, NULL, (LPBYTE)&mode, &size) != ERROR_SUCCESS) mode = 0;
+  mode = mode == 2 ? 0 : 2;
+  RegSetValueExW(key, u"IMEmode", 0, REG_DWORD, (const BYTE*)&mode, sizeof mode);
+  RegCloseKey(key);
+}
+
+void Entry(INT type, DWORD key) {
+  Calls++;
+  if (type == 1 && (INT)key == FnKey) StepFnLayer();
+  if (Reentrant) KeyTrap(type, (INT)key);
+}
+
+extern "C" void FuzzHostKeyDown(DWORD key, DWORD) { Entry(1, key); }
+extern "C" void FuzzHostKeyUp(DWORD key, DWORD) { Entry(2, key); }
+extern "C" void FuzzHostKeyHold(DWORD key, DWORD) { Entry(3, key); }
+
+struct Extent {
+  uintptr_t inside, start, end;
+};
+
+int FindExtent(struct dl_phdr_info* info, size_t, void* data) {
+  Extent* extent = (Extent*)data;
+  uintptr_t start = UINTPTR_MAX, end = 0;
+  bool holds = false;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD) continue;
+    uintptr_t from = info->dlpi_addr + segment.p_vaddr, to = from + segment.p_memsz;
+    start = std::min(start, from);
+    end = std::max(end, to);
+    holds = holds || (extent->inside >= from && extent->inside < to);
+  }
+  if (!holds) return 0;
+  extent->start = start;
+  extent->end = end;
+  return 1;
+}
+
+DWORD Rva(uintptr_t base, const void* address) { return (DWORD)((uintptr_t)address - base); }
+
+}  // namespace
+
+void Bind() {
+  for (INT i = 0; i < KeyCount; i++) Table[i].Name = (DWORD_PTR)Names[i];
+  Extent image = {(uintptr_t)&FuzzHostKeyDown, 0, 0};
+  dl_iterate_phdr(FindExtent, &image);
+  Dl_info info;
+  dladdr((void*)&FuzzHostKeyDown, &info);
+  uintptr_t base = (uintptr_t)info.dli_fbase;
+  cesim::mem::AddImage((const void*)base, image.end - base);
+  Init((DWORD_PTR)&FuzzHostKeyUp, Rva(base, (const void*)&FuzzHostKeyDown),
+       Rva(base, (const void*)&FuzzHostKeyUp), Rva(base, (const void*)&FuzzHostKeyHold),
+       Rva(base, &TablePointer), KeyCount);
+}
+
+INT Event(INT type, INT key) {
+  INT result = KeyTrap(type, key);
+  if (result == 1 && type == 1 && key == FnKey) StepFnLayer();
+  return result;
+}
+
+void SetReentrant(bool on) { Reentrant = on; }
+uint32_t EntryCalls() { return Calls; }
+
+}  // namespace fuzzhost
