@@ -1,11 +1,11 @@
 #include "fuzz_host.h"
 
+#include "support/host_image.h"
+
 #include "tapmux.h"
 
 #include <cesim/services.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,39 +43,14 @@ extern "C" void FuzzHostKeyDown(DWORD key, DWORD) { Entry(1, key); }
 extern "C" void FuzzHostKeyUp(DWORD key, DWORD) { Entry(2, key); }
 extern "C" void FuzzHostKeyHold(DWORD key, DWORD) { Entry(3, key); }
 
-struct Extent {
-  uintptr_t inside, start, end;
-};
-
-int FindExtent(struct dl_phdr_info* info, size_t, void* data) {
-  Extent* extent = (Extent*)data;
-  uintptr_t start = UINTPTR_MAX, end = 0;
-  bool holds = false;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-    if (segment.p_type != PT_LOAD) continue;
-    uintptr_t from = info->dlpi_addr + segment.p_vaddr, to = from + segment.p_memsz;
-    start = std::min(start, from);
-    end = std::max(end, to);
-    holds = holds || (extent->inside >= from && extent->inside < to);
-  }
-  if (!holds) return 0;
-  extent->start = start;
-  extent->end = end;
-  return 1;
-}
-
 DWORD Rva(uintptr_t base, const void* address) { return (DWORD)((uintptr_t)address - base); }
 
 }  // namespace
 
 void Bind() {
   for (INT i = 0; i < KeyCount; i++) Table[i].Name = (DWORD_PTR)Names[i];
-  Extent image = {(uintptr_t)&FuzzHostKeyDown, 0, 0};
-  dl_iterate_phdr(FindExtent, &image);
-  Dl_info info;
-  dladdr((void*)&FuzzHostKeyDown, &info);
-  uintptr_t base = (uintptr_t)info.dli_fbase;
+  HostImage image = HostImageHolding((const void*)&FuzzHostKeyDown);
+  uintptr_t base = image.base;
   cesim::mem::AddImage((const void*)base, image.end - base);
   Init((DWORD_PTR)&FuzzHostKeyUp, Rva(base, (const void*)&FuzzHostKeyDown),
        Rva(base, (const void*)&FuzzHostKeyUp), Rva(base, (const void*)&FuzzHostKeyHold),

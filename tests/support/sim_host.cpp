@@ -1,12 +1,12 @@
 #include "sim_host.h"
 
+#include "support/host_image.h"
+
 #include "tapmux.h"
 
 #include <cesim/device.h>
 #include <cesim/services.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,41 +34,6 @@ extern "C" void SimHostKeyHold(DWORD keyIndex, DWORD tickCount) {
   Entry("HostKeyHold", 3, keyIndex, tickCount);
 }
 
-struct Extent {
-  uintptr_t inside, start, end;
-};
-
-// The extent of the loaded object that holds `extent->inside`.
-int FindExtent(struct dl_phdr_info* info, size_t, void* data) {
-  Extent* extent = (Extent*)data;
-  uintptr_t start = UINTPTR_MAX, end = 0;
-  bool holds = false;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-    if (segment.p_type != PT_LOAD) continue;
-    uintptr_t from = info->dlpi_addr + segment.p_vaddr;
-    uintptr_t to = from + segment.p_memsz;
-    start = std::min(start, from);
-    end = std::max(end, to);
-    holds = holds || (extent->inside >= from && extent->inside < to);
-  }
-  if (!holds) return 0;
-  extent->start = start;
-  extent->end = end;
-  return 1;
-}
-
-// The test executable's image: its base as the loader reports it and the
-// end of its last segment.
-Extent ExecutableImage() {
-  Dl_info info;
-  if (dladdr((void*)&SimHostKeyDown, &info) == 0) throw std::runtime_error("dladdr failed");
-  Extent extent = {(uintptr_t)&SimHostKeyDown, 0, 0};
-  dl_iterate_phdr(FindExtent, &extent);
-  extent.start = (uintptr_t)info.dli_fbase;
-  return extent;
-}
-
 // An export as a function of no particular type, to be cast to its own.
 void (*Untyped(FARPROC proc))() { return reinterpret_cast<void (*)()>(proc); }
 
@@ -87,8 +52,8 @@ SimHost::SimHost(const KeyNames& names, const Options& options) : options_(optio
     if (names[i]) g_keyTable[i].Name = (DWORD_PTR)names_[i].c_str();
   }
   g_keyTablePointer = g_keyTable;
-  Extent image = ExecutableImage();
-  cesim::mem::AddImage((const void*)image.start, image.end - image.start);
+  HostImage image = HostImageHolding((const void*)&SimHostKeyDown);
+  cesim::mem::AddImage((const void*)image.base, image.end - image.base);
   g_host = this;
 }
 
@@ -98,7 +63,7 @@ SimHost::~SimHost() {
 }
 
 SimHost::InitArgs SimHost::Args() const {
-  uintptr_t base = ExecutableImage().start;
+  uintptr_t base = HostImageHolding((const void*)&SimHostKeyDown).base;
   InitArgs args;
   args.addressInsideHost = (DWORD_PTR)&SimHostKeyUp;
   args.rvaKeyDown = Rva(base, (const void*)&SimHostKeyDown);
