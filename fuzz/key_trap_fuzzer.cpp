@@ -40,7 +40,7 @@ const WString Keys = Root + u"\\Keys";
 const WString AdapterName = u"{98C5250D-C29A-4985-AE5F-AFE5367E5006}\\WLAN1";
 
 struct WorldWindow {
-  cesim::wm::AppWindow spec;
+  cesim::wm::AppWindow desc;
   HWND hwnd = NULL;
 };
 
@@ -53,19 +53,19 @@ World* TheWorld;
 
 cesim::wm::AppWindow Window(const char16_t* cls, const char16_t* title, const char16_t* image,
                             DWORD exStyle = 0, bool closes = true) {
-  cesim::wm::AppWindow spec;
-  spec.cls = cls;
-  spec.title = title;
-  spec.image = image;
-  spec.exStyle = exStyle;
-  spec.closesOnWmClose = closes;
-  return spec;
+  cesim::wm::AppWindow desc;
+  desc.cls = cls;
+  desc.title = title;
+  desc.image = image;
+  desc.exStyle = exStyle;
+  desc.closesOnWmClose = closes;
+  return desc;
 }
 
 // Windows that actions may have closed come back for the next input.
 void RestoreWindows() {
   for (WorldWindow& w : TheWorld->windows)
-    if (!w.hwnd || !IsWindow(w.hwnd)) w.hwnd = cesim::wm::Create(w.spec);
+    if (!w.hwnd || !IsWindow(w.hwnd)) w.hwnd = cesim::wm::Create(w.desc);
   cesim::wm::Bring(TheWorld->desktop);
 }
 

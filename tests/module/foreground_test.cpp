@@ -20,12 +20,12 @@ std::unique_ptr<KeyBinding> MakeBinding(const Rules& rules) {
   std::unique_ptr<KeyBinding> binding(new KeyBinding());
   binding->Active = 1;
   binding->RuleCount = (DWORD)rules.size();
-  for (const auto& spec : rules) {
+  for (const auto& wanted : rules) {
     std::unique_ptr<WindowRule> rule;
-    if (spec) {
+    if (wanted) {
       rule.reset(new WindowRule());
-      rule->MatchType = spec->matchType;
-      rule->WindowText = spec->text;
+      rule->MatchType = wanted->matchType;
+      rule->WindowText = wanted->text;
       rule->Owner = binding.get();
     }
     binding->Rules.push_back(std::move(rule));

@@ -247,9 +247,9 @@ TEST_F(ControlTest, WindowsThatAreNoneOrGoneAreRefusedOrOutlived) {
 
   // Learning on for a window that then goes away: events are still taken,
   // their posts are lost, and switching off lets keys through again.
-  cesim::wm::AppWindow spec;
-  spec.cls = u"Learner";
-  HWND learner = cesim::wm::Create(spec);
+  cesim::wm::AppWindow desc;
+  desc.cls = u"Learner";
+  HWND learner = cesim::wm::Create(desc);
   EXPECT_EQ(app.Send(u"_KEY_LEARNING_MODE_MESSAGE_", 2, (LPARAM)learner), 1) << "any non-zero is on";
   SendMessageW(learner, WM_CLOSE, 0, 0);
   ASSERT_FALSE(IsWindow(learner));

@@ -180,10 +180,10 @@ TEST_F(ActionTest, TypeTextOfAnotherMethodOrEmptyTextDoesNothing) {
 // ------------------------------------------------------ ActivateWindow
 
 HWND App(const std::u16string& cls, const std::u16string& title) {
-  cesim::wm::AppWindow spec;
-  spec.cls = cls;
-  spec.title = title;
-  return cesim::wm::Create(spec);
+  cesim::wm::AppWindow desc;
+  desc.cls = cls;
+  desc.title = title;
+  return cesim::wm::Create(desc);
 }
 
 TEST_F(ActionTest, ActivateWindowFindsByClassTitleOrTheDesktop) {
@@ -243,12 +243,12 @@ TEST_F(ActionTest, CloseForegroundLeavesSomeWindowsThroughTheShellKeys) {
   };
   Configure(Type(5));
   for (const Row& row : rows) {
-    cesim::wm::AppWindow spec;
-    spec.cls = row.cls;
-    spec.title = u"Window";
-    spec.style = row.style;
-    spec.exStyle = row.exStyle;
-    HWND window = cesim::wm::Create(spec);
+    cesim::wm::AppWindow desc;
+    desc.cls = row.cls;
+    desc.title = u"Window";
+    desc.style = row.style;
+    desc.exStyle = row.exStyle;
+    HWND window = cesim::wm::Create(desc);
     cesim::wm::Bring(window);
     EXPECT_EQ(RunClick(), (Lines{Down(92), Down(117), Up(117), Up(92)})) << row.name;
     EXPECT_FALSE(GotClose(window)) << row.name;
@@ -270,16 +270,16 @@ TEST_F(ActionTest, CloseForegroundSendsWmCloseAndMinimisesAWindowThatStaysInFron
   HWND other = App(u"Other", u"O");
   for (const Row& row : rows) {
     // "explore" is no explorer: the class is compared with its case.
-    cesim::wm::AppWindow spec;
-    spec.cls = u"explore";
-    spec.title = u"W";
-    spec.closesOnWmClose = row.closes;
+    cesim::wm::AppWindow desc;
+    desc.cls = u"explore";
+    desc.title = u"W";
+    desc.closesOnWmClose = row.closes;
     if (row.anotherComesForward)
-      spec.handler = [other](HWND, UINT msg, WPARAM, LPARAM, bool*) -> LRESULT {
+      desc.handler = [other](HWND, UINT msg, WPARAM, LPARAM, bool*) -> LRESULT {
         if (msg == WM_CLOSE) cesim::wm::Bring(other);
         return 0;
       };
-    HWND window = cesim::wm::Create(spec);
+    HWND window = cesim::wm::Create(desc);
     cesim::wm::Bring(window);
     EXPECT_EQ(RunClick(), Concat({"SendMessageW(<explore \"W\">, 16, 0, 0) = 0"}, row.after)) << row.name;
     EXPECT_EQ(IsWindow(window) != FALSE, !row.closes) << row.name;

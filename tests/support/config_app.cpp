@@ -4,11 +4,11 @@
 #include <cesim/wm.h>
 
 ConfigApp::ConfigApp() {
-  cesim::wm::AppWindow spec;
-  spec.cls = u"TapmuxLearner";
-  spec.title = u"Learn";
-  spec.image = u"\\Windows\\tapmuxcfg.exe";
-  window_ = cesim::wm::Create(spec);
+  cesim::wm::AppWindow desc;
+  desc.cls = u"TapmuxLearner";
+  desc.title = u"Learn";
+  desc.image = u"\\Windows\\tapmuxcfg.exe";
+  window_ = cesim::wm::Create(desc);
   GetWindowThreadProcessId(window_, &pid_);
 }
 

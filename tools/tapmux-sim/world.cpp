@@ -225,19 +225,19 @@ class World {
   void NoControlWindow() { cesim::Record("FindWindowW(\"_TAPMUX_EVENTS_WND_CLASS_\", NULL) = NULL"); }
 
   // The window the line names, made (again) when it does not exist.
-  HWND WindowOf(const WindowSpec& spec) {
-    std::string id = spec.cls + '\n' + spec.title + '\n' + spec.process;
+  HWND WindowOf(const WindowSpec& desc) {
+    std::string id = desc.cls + '\n' + desc.title + '\n' + desc.process;
     HWND& hwnd = windows_[id];
     if (hwnd != NULL && IsWindow(hwnd)) return hwnd;
-    DWORD& pid = processes_[FileName(spec.process)];
-    if (pid == 0 || cesim::LiveThreadsOf(pid) == 0) pid = cesim::NewProcess(Widen(spec.process));
+    DWORD& pid = processes_[FileName(desc.process)];
+    if (pid == 0 || cesim::LiveThreadsOf(pid) == 0) pid = cesim::NewProcess(Widen(desc.process));
     cesim::wm::AppWindow app;
-    app.cls = Widen(spec.cls);
-    app.title = Widen(spec.title);
+    app.cls = Widen(desc.cls);
+    app.title = Widen(desc.title);
     app.pid = pid;
-    app.style = spec.style;
-    app.exStyle = spec.exStyle;
-    app.closesOnWmClose = !spec.ignoresClose;
+    app.style = desc.style;
+    app.exStyle = desc.exStyle;
+    app.closesOnWmClose = !desc.ignoresClose;
     hwnd = cesim::wm::Create(app);
     return hwnd;
   }

@@ -10,7 +10,7 @@ namespace cesim::wm {
 namespace {
 
 struct App {
-  AppWindow Spec;
+  AppWindow Desc;
   HWND Window = NULL;
   HANDLE Created = NULL;
   std::vector<ReceivedMessage> Received;
@@ -58,15 +58,15 @@ LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (FromOthers(msg)) Note(app, msg, wParam, lParam);
-  if (app.Spec.handler) {
+  if (app.Desc.handler) {
     bool handled = false;
-    LRESULT result = app.Spec.handler(hwnd, msg, wParam, lParam, &handled);
+    LRESULT result = app.Desc.handler(hwnd, msg, wParam, lParam, &handled);
     if (handled) {
       if (msg == WM_DESTROY) PostQuitMessage(0);
       return result;
     }
   }
-  if (msg == WM_CLOSE && !app.Spec.closesOnWmClose) return 0;
+  if (msg == WM_CLOSE && !app.Desc.closesOnWmClose) return 0;
   if (msg == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -76,9 +76,9 @@ DWORD WINAPI AppThread(LPVOID parameter) {
   ThreadApp = &app;
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = AppProc;
-  windowClass.lpszClassName = Wide(app.Spec.cls);
+  windowClass.lpszClassName = Wide(app.Desc.cls);
   RegisterClassW(&windowClass);
-  app.Window = CreateWindowExW(app.Spec.exStyle, Wide(app.Spec.cls), Wide(app.Spec.title), app.Spec.style, 0, 0,
+  app.Window = CreateWindowExW(app.Desc.exStyle, Wide(app.Desc.cls), Wide(app.Desc.title), app.Desc.style, 0, 0,
                                240, 320, NULL, NULL, NULL, NULL);
   // Shown without taking the foreground: as on cesim, the test brings a
   // window to the front when it wants it there.
@@ -92,9 +92,9 @@ DWORD WINAPI AppThread(LPVOID parameter) {
 
 }  // namespace
 
-HWND Create(const AppWindow& spec) {
+HWND Create(const AppWindow& desc) {
   auto app = std::make_shared<App>();
-  app->Spec = spec;
+  app->Desc = desc;
   app->Created = CreateEventW(NULL, TRUE, FALSE, NULL);
   HANDLE thread = CreateThread(NULL, 0, AppThread, app.get(), 0, NULL);
   if (!thread) return NULL;

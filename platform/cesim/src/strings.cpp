@@ -25,18 +25,18 @@ int DigitValue(WCHAR c) {
 
 // ---------------------------------------------------------------- format
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   size_t width = 0;
 };
 
-void Pad(std::u16string& out, const std::u16string& body, const Spec& spec, bool numeric) {
-  size_t fill = spec.width > body.size() ? spec.width - body.size() : 0;
-  if (spec.left) {
+void Pad(std::u16string& out, const std::u16string& body, const Conversion& conv, bool numeric) {
+  size_t fill = conv.width > body.size() ? conv.width - body.size() : 0;
+  if (conv.left) {
     out += body;
     out.append(fill, u' ');
-  } else if (spec.zero && numeric) {
+  } else if (conv.zero && numeric) {
     size_t sign = !body.empty() && body[0] == u'-' ? 1 : 0;
     out += body.substr(0, sign);
     out.append(fill, u'0');
@@ -58,28 +58,28 @@ std::u16string Digits(uint32_t v, unsigned base, bool upper) {
 }
 
 // Formats one conversion `c`; false for one this formatter does not know.
-bool Convert(std::u16string& out, WCHAR c, const Spec& spec, va_list& ap) {
+bool Convert(std::u16string& out, WCHAR c, const Conversion& conv, va_list& ap) {
   switch (c) {
     case u'd':
     case u'i': {
       int32_t v = va_arg(ap, int32_t);
       uint32_t magnitude = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
-      Pad(out, (v < 0 ? u"-" : u"") + Digits(magnitude, 10, false), spec, true);
+      Pad(out, (v < 0 ? u"-" : u"") + Digits(magnitude, 10, false), conv, true);
       return true;
     }
     case u'u':
-      Pad(out, Digits(va_arg(ap, uint32_t), 10, false), spec, true);
+      Pad(out, Digits(va_arg(ap, uint32_t), 10, false), conv, true);
       return true;
     case u'x':
     case u'X':
-      Pad(out, Digits(va_arg(ap, uint32_t), 16, c == u'X'), spec, true);
+      Pad(out, Digits(va_arg(ap, uint32_t), 16, c == u'X'), conv, true);
       return true;
     case u'c':
-      Pad(out, std::u16string(1, (char16_t)va_arg(ap, int)), spec, false);
+      Pad(out, std::u16string(1, (char16_t)va_arg(ap, int)), conv, false);
       return true;
     case u's': {
       const WCHAR* s = va_arg(ap, const WCHAR*);
-      Pad(out, s ? std::u16string(s) : std::u16string(u"(null)"), spec, false);
+      Pad(out, s ? std::u16string(s) : std::u16string(u"(null)"), conv, false);
       return true;
     }
     default:
@@ -103,11 +103,11 @@ std::u16string FormatV(const WCHAR* format, va_list arguments) {
       out += u'%';
       continue;
     }
-    Spec spec;
-    for (; *p == u'-' || *p == u'0'; p++) (*p == u'-' ? spec.left : spec.zero) = true;
-    for (; *p >= u'0' && *p <= u'9'; p++) spec.width = spec.width * 10 + (*p - u'0');
+    Conversion conv;
+    for (; *p == u'-' || *p == u'0'; p++) (*p == u'-' ? conv.left : conv.zero) = true;
+    for (; *p >= u'0' && *p <= u'9'; p++) conv.width = conv.width * 10 + (*p - u'0');
     if (*p == u'l') p++;
-    if (!*p || !Convert(out, *p, spec, ap)) {
+    if (!*p || !Convert(out, *p, conv, ap)) {
       out.append(start, p + (*p ? 1 : 0));
       if (!*p) break;
     }

@@ -183,19 +183,19 @@ LRESULT Call(Guard& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-HWND Create(Guard& g, const NewWindow& spec) {
+HWND Create(Guard& g, const NewWindow& desc) {
   g_state.nextHandle += 0x10;
   Window w;
   w.hwnd = (HWND)g_state.nextHandle;
-  w.cls = spec.cls;
-  w.title = spec.title;
-  w.style = spec.style;
-  w.exStyle = spec.exStyle;
+  w.cls = desc.cls;
+  w.title = desc.title;
+  w.style = desc.style;
+  w.exStyle = desc.exStyle;
   w.tid = SelfId();
   w.pid = SelfProcess();
-  w.proc = spec.proc;
-  w.fromClass = spec.fromClass;
-  w.visible = spec.visible || (spec.style & WS_VISIBLE);
+  w.proc = desc.proc;
+  w.fromClass = desc.fromClass;
+  w.visible = desc.visible || (desc.style & WS_VISIBLE);
   HWND hwnd = w.hwnd;
   g_state.windows[g_state.nextHandle] = std::move(w);
   g_state.zorder.insert(g_state.zorder.begin(), hwnd);
@@ -302,14 +302,14 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   } else if (!(c = FindClass(SelfProcess(), lpClassName))) {
     SetError(ERROR_CANNOT_FIND_WND_CLASS);
   } else {
-    NewWindow spec;
-    spec.cls = c->name;
-    spec.title = Str(lpWindowName);
-    spec.style = dwStyle;
-    spec.exStyle = dwExStyle;
-    spec.proc = c->proc;
-    spec.fromClass = true;
-    hwnd = Create(g, spec);
+    NewWindow desc;
+    desc.cls = c->name;
+    desc.title = Str(lpWindowName);
+    desc.style = dwStyle;
+    desc.exStyle = dwExStyle;
+    desc.proc = c->proc;
+    desc.fromClass = true;
+    hwnd = Create(g, desc);
   }
   if (traced) TraceAt(start, call + WindowName(hwnd));
   return hwnd;

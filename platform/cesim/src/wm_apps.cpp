@@ -10,7 +10,7 @@ using namespace cesim::core;
 namespace {
 
 struct App {
-  wm::AppWindow spec;
+  wm::AppWindow desc;
   HWND hwnd = nullptr;
   bool started = false;
   std::vector<wm::ReceivedMessage> received;
@@ -41,11 +41,11 @@ LRESULT AppProcedure(App& app, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   if (msg != WM_CREATE && msg != WM_DESTROY) Note(app, msg, wParam, lParam);
   bool handled = false;
   LRESULT result = 0;
-  if (app.spec.handler) result = app.spec.handler(hwnd, msg, wParam, lParam, &handled);
+  if (app.desc.handler) result = app.desc.handler(hwnd, msg, wParam, lParam, &handled);
   if (msg == WM_DESTROY) PostQuitMessage(0);
   if (handled) return result;
   if (msg == WM_CLOSE) {
-    if (app.spec.closesOnWmClose) DestroyWindow(hwnd);
+    if (app.desc.closesOnWmClose) DestroyWindow(hwnd);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -55,14 +55,14 @@ DWORD AppThread(std::shared_ptr<App> app) {
   {
     Locked g;
     wmstate::S().world.insert(SelfId());
-    wmstate::NewWindow spec;
-    spec.cls = app->spec.cls;
-    spec.title = app->spec.title;
-    spec.style = app->spec.style;
-    spec.exStyle = app->spec.exStyle;
-    spec.visible = true;
-    spec.proc = [app](HWND h, UINT m, WPARAM w, LPARAM l) { return AppProcedure(*app, h, m, w, l); };
-    app->hwnd = wmstate::Create(g, spec);
+    wmstate::NewWindow desc;
+    desc.cls = app->desc.cls;
+    desc.title = app->desc.title;
+    desc.style = app->desc.style;
+    desc.exStyle = app->desc.exStyle;
+    desc.visible = true;
+    desc.proc = [app](HWND h, UINT m, WPARAM w, LPARAM l) { return AppProcedure(*app, h, m, w, l); };
+    app->hwnd = wmstate::Create(g, desc);
     if (app->hwnd) g_apps[(uintptr_t)app->hwnd] = app;
     app->started = true;
     Changed();
@@ -80,12 +80,12 @@ DWORD AppThread(std::shared_ptr<App> app) {
 
 namespace cesim::wm {
 
-HWND Create(const AppWindow& spec) {
+HWND Create(const AppWindow& desc) {
   Locked g;
   auto app = std::make_shared<App>();
-  app->spec = spec;
-  DWORD pid = spec.pid ? spec.pid : core::NewProcess(spec.image.empty() ? u"\\Windows\\app.exe" : spec.image);
-  HANDLE thread = core::StartThread(pid, [app] { return AppThread(app); }, "window " + Narrow(spec.cls));
+  app->desc = desc;
+  DWORD pid = desc.pid ? desc.pid : core::NewProcess(desc.image.empty() ? u"\\Windows\\app.exe" : desc.image);
+  HANDLE thread = core::StartThread(pid, [app] { return AppThread(app); }, "window " + Narrow(desc.cls));
   RemoveHandle(thread);
   WaitUntil(g, [app] { return app->started; }, kForever, "an application window's creation");
   return app->hwnd;

@@ -103,7 +103,7 @@ struct NewWindow {
 };
 // Makes a top-level window of the calling thread and sends it WM_CREATE;
 // null when WM_CREATE answered -1 (the window is destroyed again).
-HWND Create(core::Guard& g, const NewWindow& spec);
+HWND Create(core::Guard& g, const NewWindow& desc);
 // DestroyWindow's work, on the owning thread: WM_DESTROY, then the window is gone.
 bool Destroy(core::Guard& g, HWND hwnd);
 void MakeForeground(HWND hwnd);
