@@ -85,14 +85,17 @@ extern std::atomic<LONG> FnLayerState;  // 0 off, 2 or 1 on (one or two FN press
 extern std::atomic<LONG> DeviceLocked;
 
 // ------------------------------------------------------------ configuration
-// The configuration in force. Readers (the host's thread in KeyTrap, the
-// gesture thread, an action in progress) hold it through a ConfigReader; a
-// reload publishes a new one and releases the old one once no reader holds it.
-enum ReaderSlot { HostReader = 0, GestureReader = 1, ReaderSlotCount = 2 };
+// The configuration in force. Readers (KeyTrap on any thread, the gesture
+// thread's walk, an action in progress) hold it through a ConfigReader, each
+// in a hazard slot of its own, so holds nest and overlap on any thread; a
+// reload publishes a new one and releases the old one once no slot holds it.
+// A reader that finds every slot taken holds the initial configuration, in
+// which nothing is bound.
+const int ReaderSlotCount = 8;
 
 class ConfigReader {
  public:
-  explicit ConfigReader(ReaderSlot slot);
+  ConfigReader();
   ~ConfigReader();
   ConfigReader(const ConfigReader&) = delete;
   ConfigReader& operator=(const ConfigReader&) = delete;
@@ -100,9 +103,31 @@ class ConfigReader {
   const Configuration* operator->() const { return config_; }
 
  private:
-  ReaderSlot slot_;
+  int slot_;  // -1: no slot was free
   Configuration* config_;
 };
+
+// ------------------------------------------------------------ held keys
+// The remapped keys the module holds down in the system: the host's key
+// index, the binding the key-down was taken under, and the virtual key it
+// pressed. A key stays here until its physical key-up, whatever reloads,
+// foreground changes or the lock do meanwhile, so that every key the module
+// presses gets exactly one key-up; unload releases what is left. Written
+// under StateLock by KeyTrap and read there; HeldKeyCount is also read
+// without the lock, on every key-up.
+struct HeldKey {
+  LONG KeyIndex;
+  KeyId Key;
+  BYTE Vk;
+};
+const LONG HeldKeyCapacity = 16;
+extern HeldKey HeldKeys[HeldKeyCapacity];
+extern std::atomic<LONG> HeldKeyCount;
+
+// The host's thread: the thread that called Init. The FN-key flags and the
+// foreground process cache are its own; KeyTrap on another thread keeps
+// its own for the call.
+extern std::atomic<DWORD> HostThreadId;
 
 // Requests one vibration pulse.
 void RequestPulse();

@@ -16,9 +16,11 @@ const WCHAR NdisMiniportClass[] = TEXT("{98C5250D-C29A-4985-AE5F-AFE5367E5006}")
 const WCHAR PowerStateKey[] = TEXT("System\\CurrentControlSet\\Control\\Power\\State");
 const size_t RasConnectionSlots = 10;
 
-// The key NativeKeyPress is replaying, or none.
-const int64_t NoReplay = INT64_MIN;
-std::atomic<int64_t> ReplayedKey{NoReplay};
+// The key NativeKeyPress is replaying and the thread replaying it (0 when
+// none), written by that thread only. Another thread never finds its own id
+// here, so it never reads the key as its own replay.
+std::atomic<LONG> ReplayedKey{0};
+std::atomic<DWORD> ReplayThread{0};
 
 // The first value name under the power-state key naming a network adapter
 // ("{class}\device"); empty when there is none.
@@ -130,20 +132,30 @@ void HangUpConnection() {
 }
 
 // Down, hold, up for the owner's key, 10 ms apart, each with the tick count
-// of its own moment. StateLock stays held through the waits.
+// of its own moment. StateLock stays held through the waits. A replay made
+// from inside another one (the host offering another key to KeyTrap from its
+// entry point) gives the outer one its marker back when it ends.
 void NativeKeyPress(const WindowRule& rule) {
   HostEntryPoint down = Host.HostKeyDown.load();
   HostEntryPoint hold = Host.HostKeyHold.load();
   HostEntryPoint up = Host.HostKeyUp.load();
   if (!down || !hold || !up || !rule.Owner) return;
   DWORD key = (DWORD)rule.Owner->KeyIndex;
+  LONG outerKey = ReplayedKey.load();
+  DWORD outerThread = ReplayThread.load();
   ReplayedKey.store(rule.Owner->KeyIndex);
+  ReplayThread.store(GetCurrentThreadId());
   down(key, GetTickCount());
   Sleep(10);
   hold(key, GetTickCount());
   Sleep(10);
   up(key, GetTickCount());
-  ReplayedKey.store(NoReplay);
+  ReplayThread.store(outerThread);
+  ReplayedKey.store(outerKey);
 }
 
-bool IsReplayedKey(INT keyIndex) { return ReplayedKey.load() == keyIndex; }
+bool IsReplayedKey(INT keyIndex) {
+  DWORD thread = ReplayThread.load();
+  if (thread == 0) return false;
+  return ReplayedKey.load() == keyIndex && thread == GetCurrentThreadId();
+}

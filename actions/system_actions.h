@@ -14,7 +14,9 @@ void NativeKeyPress(const WindowRule& rule);
 // At unload: frees the Bluetooth utility library if it was loaded.
 void ReleaseActionCache();
 
-// True while NativeKeyPress replays `keyIndex` through the host. A host that
-// offers the replayed events to KeyTrap again gets them passed: the replay is
-// meant to have the key's own effect, and taking it would replay it again.
+// True while NativeKeyPress replays `keyIndex` through the host, on the
+// replaying thread. A host that offers the replayed events to KeyTrap again
+// from its entry points gets them passed: the replay is meant to have the
+// key's own effect, and taking it would replay it again. A real press of the
+// key on another thread meanwhile is an ordinary event.
 bool IsReplayedKey(INT keyIndex);

@@ -20,6 +20,6 @@ void ConvertTextEscapes(WString& text);
 // The configuration in force (never null once the module is loaded). Only
 // the control thread, and a ConfigReader, use it.
 Configuration* CurrentConfiguration();
-// Makes `next` the configuration in force; the old one is released once no
-// reader holds it. Remapped keys the old one held down are released first.
+// Makes `next` the configuration in force, under StateLock; the old one is
+// released once no reader holds it.
 void PublishConfiguration(Configuration* next);

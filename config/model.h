@@ -130,10 +130,6 @@ struct PressState {
   // Read without StateLock by the key hook and the gesture thread's walk.
   std::atomic<bool> Idle{true};
   std::atomic<bool> RemapHeld{false};
-  // The virtual key a held remapped key pressed, set before RemapHeld and
-  // read by a reload: a gesture sequence opened meanwhile replaces
-  // CurrentRule, not this.
-  std::atomic<BYTE> HeldKeyCode{0};
 };
 
 struct GlobalSettings {

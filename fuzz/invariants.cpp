@@ -111,4 +111,9 @@ void CheckSharedState() {
   KeyId last = LastKeyDown.Load();
   FUZZ_CHECK(IsFlag(last.FnLayer), "LastKeyDown's layer is a boolean");
   FUZZ_CHECK(PendingPulseCount.load() >= 0, "owed pulses never drop below zero");
+  LONG held = HeldKeyCount.load();
+  FUZZ_CHECK(held >= 0 && held <= HeldKeyCapacity, "the held keys fit their table");
+  for (LONG i = 0; i < held; i++)
+    for (LONG j = i + 1; j < held; j++)
+      FUZZ_CHECK(HeldKeys[i].KeyIndex != HeldKeys[j].KeyIndex, "a host key holds one key at a time");
 }

@@ -11,9 +11,9 @@
 // KeyTrap again from its entry points, and single platform calls failing.
 // After every step the model's and press tracking's invariants hold. Once
 // every key is released and an empty configuration is loaded, no key the
-// module pressed is left down, unless a release was lost to a failing call
-// or the foreground moved under a held key (a key-up follows the rule in
-// force at the key-up).
+// module pressed is left down, unless a release was lost to a failing call,
+// whatever the foreground, the lock, learning mode and reloads did while the
+// keys were down.
 #include "fuzz_host.h"
 #include "invariants.h"
 #include "registry_writer.h"
@@ -28,7 +28,7 @@
 #include <cesim/wm.h>
 
 #include <climits>
-#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,13 +184,10 @@ void WriteConfiguration(FuzzedDataProvider& in) {
 // ------------------------------------------------------------------ steps
 
 struct Run {
-  std::map<INT, HWND> held;  // host keys down, with the foreground at their key-down
-  HWND foreground = NULL;
+  std::set<INT> held;        // host keys down
   bool lostRelease = false;  // a keybd_event was made to fail
-  bool movedUnderKey = false;
 };
 
-HWND Foreground() { return GetForegroundWindow(); }
 
 void KeyEvent(FuzzedDataProvider& in, Run& run) {
   static const INT Types[] = {1, 1, 1, 2, 2, 2, 3, 4, 5, 0, 6, -1, INT_MIN};
@@ -200,7 +197,7 @@ void KeyEvent(FuzzedDataProvider& in, Run& run) {
                                                        : in.ConsumeIntegralInRange<INT>(0, fuzzhost::KeyCount - 1);
   INT result = fuzzhost::Event(type, key);
   FUZZ_CHECK(result == 0 || result == 1, "KeyTrap answers 0 or 1");
-  if (type == 1 && !run.held.count(key)) run.held[key] = Foreground();
+  if (type == 1) run.held.insert(key);
   if (type == 2) run.held.erase(key);
 }
 
@@ -273,8 +270,6 @@ void Step(FuzzedDataProvider& in, Run& run) {
         in.ConsumeBool() ? app.RequestKeyNames() : app.FnKeyCode();
       break;
   }
-  if (Foreground() != run.foreground && !run.held.empty()) run.movedUnderKey = true;
-  run.foreground = Foreground();
 }
 
 // Inspected while no other thread can be inside a press record.
@@ -287,22 +282,20 @@ void CheckAll() {
   LeaveCriticalSection(&StateLock);
 }
 
-// Every key released under the foreground of its key-down, sequences ended,
-// then an empty configuration: no module key may be left down.
+// Every key released under whatever foreground the run left, sequences
+// ended, then an empty configuration: no module key may be left down.
 void Settle(Run& run) {
   cesim::ClearFailures();
   fuzzhost::SetReentrant(false);
   TheWorld->app->Learn(false);
-  for (const auto& [key, window] : run.held) {
-    if (window && IsWindow(window)) cesim::wm::Bring(window);
-    fuzzhost::Event(2, key);
-  }
+  for (INT key : run.held) fuzzhost::Event(2, key);
   Sleep(1000);
   DeleteTree(Root);
   TheWorld->app->SettingsChanged();
   Sleep(50);
   CheckAll();
-  if (run.lostRelease || run.movedUnderKey) return;
+  if (run.lostRelease) return;
+  FUZZ_CHECK(HeldKeyCount.load() == 0, "every key-up released the key its key-down pressed");
   if (!cesim::kbd::KeysDown().empty()) std::fputs(cesim::TraceDump().c_str(), stderr);
   FUZZ_CHECK(cesim::kbd::KeysDown().empty(), "no key the module pressed is left down");
 }
@@ -352,7 +345,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   Reset();
   Run run;
-  run.foreground = Foreground();
   WriteConfiguration(in);
   TheWorld->app->SettingsChanged();
   CheckAll();

@@ -181,6 +181,7 @@ void CheckLoad(const Tree& tree, size_t handlesBefore) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   cesim::Boot();
+  InitializeCriticalSection(&StateLock);
   VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
   VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
   Tree tree;
@@ -197,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadConfiguration();
   {
     // A reader keeps the configuration it holds across the reload.
-    ConfigReader first(HostReader);
+    ConfigReader first;
     CheckConfiguration(*first);
     LoadConfiguration();
     CheckLoad(tree, handles);
@@ -208,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   StopVibrationThread();
   FreeAllConfigurations();
+  DeleteCriticalSection(&StateLock);
   CloseHandle(VibrateEvent);
   CloseHandle(VibrateStopEvent);
   VibrateEvent = VibrateStopEvent = NULL;

@@ -1,93 +1,71 @@
 // The foreground window and process as the key hook sees them, matched
 // against the exception lists and a binding's rules.
 //
-// IsExceptedWindow starts an event. From then on the foreground window, its
-// class name, its text and its process are each asked at most once for the
-// event, and only when an exception list or a rule needs them. The file name
-// of the foreground process is kept across events by process id, so a
-// snapshot is taken only when the foreground process changes.
+// A ForegroundQuery starts each event. From then on the foreground window is
+// asked at most once for the event, and its class name, its text and its
+// process only when an exception list or a rule needs them: again only while
+// a read gave an empty string (or no process). The file name of the
+// foreground process is kept across events by process id on the host's
+// thread, so a snapshot is taken only when the foreground process changes.
 //
-// A file name of 100 characters or more does not fit ForegroundProcessName:
-// its process is remembered with an empty name, which matches no rule and no
-// exception.
+// A file name of 100 characters or more does not fit the process name
+// buffer: its process is remembered with an empty name, which matches no
+// rule and no exception.
 #include "hook/foreground.h"
+
+#include "tapmux.h"
 
 namespace {
 
-const size_t ProcessNameChars = 100;
-const int WindowStringChars = 64;
-
-WCHAR ForegroundProcessName[ProcessNameChars];
+// The host's thread's cache of the foreground process's file name.
+WCHAR CachedProcessName[ProcessNameChars];
 DWORD CachedProcessId;
-WCHAR ForegroundClassName[WindowStringChars];
-WCHAR ForegroundWindowText[WindowStringChars];
-DWORD EventProcessId;
 
-// What the current event has asked already, and the window it was given.
-struct EventQueries {
-  bool Window, Class, Text, Process;
-};
-EventQueries Asked;
-HWND EventWindow;
-
-HWND ForegroundWindow() {
-  if (!Asked.Window) {
-    EventWindow = GetForegroundWindow();
-    Asked.Window = true;
+HWND ForegroundWindow(ForegroundQuery& query) {
+  if (!query.WindowAsked) {
+    query.Window = GetForegroundWindow();
+    query.WindowAsked = true;
   }
-  return EventWindow;
+  return query.Window;
 }
 
 typedef int(WINAPI* WindowStringRead)(HWND, LPWSTR, int);
 
-// Reads the class name or text of the event's window; empty on failure.
-void ReadWindowString(WindowStringRead read, WCHAR* buffer) {
-  buffer[0] = 0;
-  HWND window = ForegroundWindow();
+// Reads the class name or text of the event's window unless an earlier read
+// of the event gave it; empty on failure.
+const WCHAR* ReadWindowString(ForegroundQuery& query, WindowStringRead read, WCHAR* buffer) {
+  if (buffer[0] != 0) return buffer;
+  HWND window = ForegroundWindow(query);
   if (window == NULL || read(window, buffer, WindowStringChars) <= 0) buffer[0] = 0;
   buffer[WindowStringChars - 1] = 0;
+  return buffer;
 }
 
-const WCHAR* ClassName() {
-  if (!Asked.Class) {
-    ReadWindowString(GetClassNameW, ForegroundClassName);
-    Asked.Class = true;
-  }
-  return ForegroundClassName;
+const WCHAR* ClassName(ForegroundQuery& query) {
+  return ReadWindowString(query, GetClassNameW, query.ClassName);
 }
 
-const WCHAR* WindowText() {
-  if (!Asked.Text) {
-    ReadWindowString(GetWindowTextW, ForegroundWindowText);
-    Asked.Text = true;
-  }
-  return ForegroundWindowText;
+const WCHAR* WindowText(ForegroundQuery& query) {
+  return ReadWindowString(query, GetWindowTextW, query.WindowText);
 }
 
-DWORD EventProcess() {
-  if (!Asked.Process) {
-    EventProcessId = IdentifyForegroundProcess();
-    Asked.Process = true;
-  }
-  return EventProcessId;
+// The process of the event's window, asked again while it is unknown.
+const WCHAR* ProcessName(ForegroundQuery& query) {
+  if (query.ProcessId == 0) query.ProcessId = IdentifyForegroundProcess(query);
+  return query.ProcessName;
 }
 
-void ForgetProcess() {
-  ForegroundProcessName[0] = 0;
-  CachedProcessId = 0;
-}
-
-// Keeps the part of `path` after its last backslash, or nothing when it is
-// too long to keep.
-void KeepFileName(const WCHAR* path) {
+// Keeps the part of `path` after its last backslash in `name`, or nothing
+// when it is too long to keep.
+void KeepFileName(const WCHAR* path, WCHAR* name) {
   const WCHAR* slash = wcsrchr(path, TEXT('\\'));
-  const WCHAR* name = slash != nullptr ? slash + 1 : path;
-  ForegroundProcessName[0] = 0;
-  if (wcslen(name) < ProcessNameChars) wcscpy(ForegroundProcessName, name);
+  const WCHAR* file = slash != nullptr ? slash + 1 : path;
+  name[0] = 0;
+  if (wcslen(file) < ProcessNameChars) wcscpy(name, file);
 }
 
-// Finds process `id` in a snapshot and keeps its file name.
-bool LookUpProcessName(DWORD id) {
+// Finds process `id` in a snapshot and keeps its file name in `name`.
+bool LookUpProcessName(DWORD id, WCHAR* name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPNOHEAPS, 0);
   if (snapshot == INVALID_HANDLE_VALUE || snapshot == NULL) return false;
   PROCESSENTRY32 entry = {};
@@ -97,7 +75,7 @@ bool LookUpProcessName(DWORD id) {
   bool found = more != FALSE;
   if (found) {
     entry.szExeFile[MAX_PATH - 1] = 0;
-    KeepFileName(entry.szExeFile);
+    KeepFileName(entry.szExeFile, name);
   }
   CloseToolhelp32Snapshot(snapshot);
   return found;
@@ -114,16 +92,15 @@ bool ListHas(const StringList& list, const WCHAR* text, bool ignoreCase) {
   return false;
 }
 
-bool Matches(const WindowRule& rule) {
+bool Matches(const WindowRule& rule, ForegroundQuery& query) {
   const WCHAR* text = rule.WindowText.c_str();
   switch (rule.MatchType) {
     case 0:
-      return Equal(text, ClassName(), false);
+      return Equal(text, ClassName(query), false);
     case 1:
-      return Equal(text, WindowText(), false);
+      return Equal(text, WindowText(query), false);
     case 2:
-      EventProcess();
-      return Equal(text, ForegroundProcessName, true);
+      return Equal(text, ProcessName(query), true);
     default:
       return false;
   }
@@ -131,44 +108,51 @@ bool Matches(const WindowRule& rule) {
 
 }  // namespace
 
-DWORD IdentifyForegroundProcess() {
-  HWND window = ForegroundWindow();
+void StartForegroundQuery(ForegroundQuery& query) {
+  query.WindowAsked = false;
+  query.Window = NULL;
+  query.ClassName[0] = 0;
+  query.WindowText[0] = 0;
+  query.ProcessId = 0;
+  query.ProcessNameBuffer[0] = 0;
+  query.ThreadKnown = false;
+  query.UsesCache = false;
+  query.ProcessName = query.ProcessNameBuffer;
+}
+
+DWORD IdentifyForegroundProcess(ForegroundQuery& query) {
+  HWND window = ForegroundWindow(query);
   DWORD id = 0;
   if (window != NULL) GetWindowThreadProcessId(window, &id);
-  if (id == 0) {
-    ForgetProcess();
-    return 0;
+  if (!query.ThreadKnown) {
+    query.UsesCache = GetCurrentThreadId() == HostThreadId.load();
+    query.ThreadKnown = true;
   }
-  if (id == CachedProcessId) return id;
-  if (LookUpProcessName(id)) {
-    CachedProcessId = id;
-  } else {
-    ForgetProcess();
-  }
+  WCHAR* name = query.UsesCache ? CachedProcessName : query.ProcessNameBuffer;
+  query.ProcessName = name;
+  if (query.UsesCache && id != 0 && id == CachedProcessId) return id;
+  bool found = id != 0 && LookUpProcessName(id, name);
+  if (!found) name[0] = 0;
+  if (query.UsesCache) CachedProcessId = found ? id : 0;
   return id;
 }
 
-bool IsExceptedWindow(const Configuration& config) {
-  Asked = EventQueries();
-  EventProcessId = 0;
-  ForegroundClassName[0] = 0;
-  ForegroundWindowText[0] = 0;
+bool IsExceptedWindow(const Configuration& config, ForegroundQuery& query) {
   if (!config.ProcessExceptions.empty()) {
-    EventProcess();
-    if (ForegroundProcessName[0] != 0 && ListHas(config.ProcessExceptions, ForegroundProcessName, true))
-      return true;
+    const WCHAR* process = ProcessName(query);
+    if (process[0] != 0 && ListHas(config.ProcessExceptions, process, true)) return true;
   }
-  if (!config.ClassExceptions.empty() && ListHas(config.ClassExceptions, ClassName(), false))
+  if (!config.ClassExceptions.empty() && ListHas(config.ClassExceptions, ClassName(query), false))
     return true;
-  if (!config.TextExceptions.empty() && ListHas(config.TextExceptions, WindowText(), false))
+  if (!config.TextExceptions.empty() && ListHas(config.TextExceptions, WindowText(query), false))
     return true;
   return false;
 }
 
-WindowRule* SelectWindowRule(const KeyBinding& binding) {
+WindowRule* SelectWindowRule(const KeyBinding& binding, ForegroundQuery& query) {
   for (DWORD i = 1; i < binding.RuleCount; ++i) {
     WindowRule* rule = RuleAt(binding, i);
-    if (rule != nullptr && !rule->WindowText.empty() && Matches(*rule)) return rule;
+    if (rule != nullptr && !rule->WindowText.empty() && Matches(*rule, query)) return rule;
   }
   return RuleAt(binding, 0);
 }

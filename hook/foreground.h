@@ -4,6 +4,31 @@
 
 #include "config/model.h"
 
-DWORD IdentifyForegroundProcess();
-bool IsExceptedWindow(const Configuration& config);
-WindowRule* SelectWindowRule(const KeyBinding& binding);
+const int WindowStringChars = 64;
+const size_t ProcessNameChars = 100;
+
+// One event's view of the foreground, asked only when an exception list or
+// a rule needs it: the window once; its class name and text, each again
+// while it reads empty; the process again while its id is 0. It lives in
+// the KeyTrap call, so a call on another thread neither reads nor clears
+// another call's view.
+struct ForegroundQuery {
+  bool WindowAsked;
+  HWND Window;
+  WCHAR ClassName[WindowStringChars];
+  WCHAR WindowText[WindowStringChars];
+  DWORD ProcessId;           // 0: not asked yet, or no foreground process
+  const WCHAR* ProcessName;  // the file name of its process; empty for none
+  // The host's thread keeps the file name of the foreground process across
+  // events in a cache of its own; a call on another thread looks it up
+  // here each time. Which thread the call is on is asked with the process.
+  bool ThreadKnown;
+  bool UsesCache;
+  WCHAR ProcessNameBuffer[ProcessNameChars];
+};
+
+// A fresh view for one event.
+void StartForegroundQuery(ForegroundQuery& query);
+DWORD IdentifyForegroundProcess(ForegroundQuery& query);
+bool IsExceptedWindow(const Configuration& config, ForegroundQuery& query);
+WindowRule* SelectWindowRule(const KeyBinding& binding, ForegroundQuery& query);

@@ -3,9 +3,17 @@
 // the gesture thread or remaps the key, and tells the host whether to go on
 // with the event (1) or drop it (0). Every event it drops on the full path
 // keeps the device awake.
+//
+// The host calls it on its own thread; its entry points, called by the
+// module, may call it again there, or on the gesture thread during a
+// replay. Everything one call decides lives in the call: the FN-key flags
+// belong to the host's thread, and a call on another thread gets flags of
+// its own that end with it.
 #include "actions/execute_action.h"
 #include "actions/system_actions.h"
+#include "config/loader.h"
 #include "hook/foreground.h"
+#include "hook/held_keys.h"
 #include "tapmux.h"
 
 namespace {
@@ -13,8 +21,28 @@ namespace {
 const INT KeyDown = 1;
 const INT KeyUp = 2;
 
-bool FnKeyHeld;       // the host's FN key is down
-bool FnChordPending;  // a bound key went down while FN was held
+struct FnFlags {
+  bool KeyHeld;       // the host's FN key is down
+  bool ChordPending;  // a bound key went down while FN was held
+};
+// The host's thread's flags.
+FnFlags HostFnFlags;
+
+// One call of KeyTrap.
+struct Call {
+  const Configuration& Config;
+  INT EventType;
+  INT KeyIndex;
+  DWORD EventTick;
+  FnFlags* Fn;     // null until the call needs the flags
+  FnFlags OwnFn;   // the flags of a call on another thread than the host's
+};
+
+FnFlags& Flags(Call& call) {
+  if (call.Fn == nullptr)
+    call.Fn = GetCurrentThreadId() == HostThreadId.load() ? &HostFnFlags : &call.OwnFn;
+  return *call.Fn;
+}
 
 bool IsFnKey(INT keyIndex) {
   LONG fn = Host.FnKeyIndex.load();
@@ -37,7 +65,7 @@ void PressFnKey(HostEntryPoint down, HostEntryPoint up, DWORD fn) {
 
 // Replays the FN key through the host until its FN layer is off: one press
 // leaves state 2, two presses leave state 1.
-void ResetFnLayer() {
+void ResetFnLayer(FnFlags& flags) {
   HostEntryPoint down = Host.HostKeyDown.load();
   HostEntryPoint up = Host.HostKeyUp.load();
   LONG fn = Host.FnKeyIndex.load();
@@ -46,8 +74,8 @@ void ResetFnLayer() {
     PressFnKey(down, up, (DWORD)fn);
     if (layer == 1) PressFnKey(down, up, (DWORD)fn);
   }
-  FnChordPending = false;
-  FnKeyHeld = false;
+  flags.ChordPending = false;
+  flags.KeyHeld = false;
 }
 
 INT ForwardToLearner(INT eventType, INT keyIndex) {
@@ -64,13 +92,14 @@ bool ClosesSequence(const KeyId& last, INT keyIndex) {
 
 // Another key went down: the open sequence of the last key ends at once as a
 // Click, and its auto-repeat stops. The test is made again under StateLock,
-// since the gesture thread may just have run the sequence's action; a key
-// that a reload removed is left alone.
+// since the gesture thread may just have run the sequence's action; a
+// sequence of a configuration a reload has retired since is forgotten.
 void CloseOtherSequence(const Configuration& config, INT keyIndex) {
   if (!ClosesSequence(LastKeyDown.Load(), keyIndex)) return;
   EnterCriticalSection(&StateLock);
   KeyId last = LastKeyDown.Load();
-  PressState* state = ClosesSequence(last, keyIndex) ? FindPressState(config, last) : nullptr;
+  bool inForce = CurrentConfiguration() == &config;
+  PressState* state = inForce && ClosesSequence(last, keyIndex) ? FindPressState(config, last) : nullptr;
   if (state != nullptr) {
     state->Idle = true;
     WindowRule* rule = state->CurrentRule;
@@ -83,28 +112,25 @@ void CloseOtherSequence(const Configuration& config, INT keyIndex) {
 }
 
 // FN key events; false when the event is not the FN key's.
-bool HandleFnKey(INT eventType, INT keyIndex, INT* result) {
-  if (!IsFnKey(keyIndex)) return false;
-  if (eventType == KeyDown) {
-    FnKeyHeld = true;
-    FnChordPending = false;
-    *result = 1;
-    return true;
-  }
-  if (eventType != KeyUp) {
-    *result = 1;
+bool HandleFnKey(Call& call, INT* result) {
+  if (!IsFnKey(call.KeyIndex)) return false;
+  *result = 1;
+  if (call.EventType != KeyDown && call.EventType != KeyUp) return true;
+  FnFlags& flags = Flags(call);
+  if (call.EventType == KeyDown) {
+    flags.KeyHeld = true;
+    flags.ChordPending = false;
     return true;
   }
   // The flags are cleared before the host is called: a host that offers the
   // release to KeyTrap again then finds no chord to resolve.
   HostEntryPoint up = Host.HostKeyUp.load();
-  bool chord = FnChordPending && up != nullptr;
-  FnChordPending = false;
-  FnKeyHeld = false;
-  *result = 1;
+  bool chord = flags.ChordPending && up != nullptr;
+  flags.ChordPending = false;
+  flags.KeyHeld = false;
   if (chord) {
     up((DWORD)Host.FnKeyIndex.load(), GetTickCount());
-    ResetFnLayer();
+    ResetFnLayer(flags);
     *result = 0;
   }
   *result = KeepAwake(*result);
@@ -141,27 +167,23 @@ bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT
   return wake;
 }
 
-// Remap mode: the other key goes down and up with this one; a held key-down
-// arms the auto-repeat, whose first repeat is due 200 ms plus the interval on.
+// Remap mode: the other key goes down with this one and is held until the
+// physical key-up releases it (KeyTrap does, before it gets here); a held
+// key-down arms the auto-repeat, whose first repeat is due 200 ms plus the
+// interval on.
 //
 // Every remapped key-down leaves its rule in CurrentRule, also without
 // auto-repeat, so that another key's down finds no earlier gesture rule
-// there, and the key it pressed in HeldKeyCode, so that a reload knows which
-// key to release for a key still held. The record is at rest then, so no
-// other thread reads them but a reload that has seen RemapHeld, which is set
-// after them.
-bool Remap(PressState& state, WindowRule* rule, const KeyId& eventKey, INT eventType,
-           DWORD eventTick) {
-  BYTE vk = (BYTE)(rule->KeyMapCode & 0xFF);
-  if (eventType == KeyDown) {
+// there to run a Click of.
+bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKey) {
+  if (call.EventType == KeyDown) {
     LastKeyDown.Store(eventKey);
-    keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
+    PressHeldKey(call.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
     if (state.CurrentRule != rule) state.CurrentRule = rule;
-    state.HeldKeyCode = vk;
     state.RemapHeld = true;
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
     EnterCriticalSection(&StateLock);
-    state.RepeatBase = eventTick + 200;
+    state.RepeatBase = call.EventTick + 200;
     state.Idle = false;
     LeaveCriticalSection(&StateLock);
     return true;
@@ -170,23 +192,27 @@ bool Remap(PressState& state, WindowRule* rule, const KeyId& eventKey, INT event
   state.Idle = true;
   state.RemapHeld = false;
   LeaveCriticalSection(&StateLock);
-  keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
   LastKeyDown.Store(NoKey);
   return false;
 }
 
-INT HandleKey(const Configuration& config, INT eventType, INT keyIndex, DWORD eventTick) {
-  KeyId eventKey = EventKeyOf(keyIndex);
+INT HandleKey(Call& call) {
+  const Configuration& config = call.Config;
+  INT eventType = call.EventType;
+  KeyId eventKey = EventKeyOf(call.KeyIndex);
   KeyBinding* binding = FindBinding(config, eventKey);
   if (binding == nullptr || !binding->Active) return 1;
   if (eventType == KeyDown) {
-    if (FnKeyHeld) {
-      FnChordPending = true;
+    FnFlags& flags = Flags(call);
+    if (flags.KeyHeld) {
+      flags.ChordPending = true;
     } else {
-      ResetFnLayer();
+      ResetFnLayer(flags);
     }
   }
-  if (IsExceptedWindow(config)) return 1;
+  ForegroundQuery query;
+  StartForegroundQuery(query);
+  if (IsExceptedWindow(config, query)) return 1;
   PressState* state = FindPressState(config, eventKey);
   if (state == nullptr) return 1;
 
@@ -197,7 +223,7 @@ INT HandleKey(const Configuration& config, INT eventType, INT keyIndex, DWORD ev
     if (state->RemapHeld && !plainEvent) return 0;
     rule = state->CurrentRule;
   } else {
-    rule = SelectWindowRule(*binding);
+    rule = SelectWindowRule(*binding, query);
   }
 
   if (rule == nullptr || !rule->ProcessKey) return 1;
@@ -206,27 +232,37 @@ INT HandleKey(const Configuration& config, INT eventType, INT keyIndex, DWORD ev
 
   bool wake = false;
   if (rule->KeyMode == 0) {
-    wake = RecordPress(*state, rule, eventKey, eventType, eventTick);
+    wake = RecordPress(*state, rule, eventKey, eventType, call.EventTick);
   } else if (rule->KeyMode == 1 && rule->KeyMapCode != -1) {
-    wake = Remap(*state, rule, eventKey, eventType, eventTick);
+    wake = Remap(call, *state, rule, eventKey);
   }
   if (wake) EventModify(GestureEvent, EVENT_SET);
   return KeepAwake(0);
 }
 
-}  // namespace
-
-TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
-  if (IsReplayedKey(keyIndex)) return 1;
-  ConfigReader config(HostReader);
-  if (LearningMode.load() != 0) return ForwardToLearner(eventType, keyIndex);
-
-  DWORD eventTick = GetTickCount();
-  if (eventType == KeyDown) {
-    if (config->Settings.VibrateOnKeyPress) RequestPulse();
-    CloseOtherSequence(*config, keyIndex);
+INT Decide(Call& call) {
+  if (LearningMode.load() != 0) return ForwardToLearner(call.EventType, call.KeyIndex);
+  call.EventTick = GetTickCount();
+  if (call.EventType == KeyDown) {
+    if (call.Config.Settings.VibrateOnKeyPress) RequestPulse();
+    CloseOtherSequence(call.Config, call.KeyIndex);
   }
   INT result;
-  if (HandleFnKey(eventType, keyIndex, &result)) return result;
-  return HandleKey(*config, eventType, keyIndex, eventTick);
+  if (HandleFnKey(call, &result)) return result;
+  return HandleKey(call);
+}
+
+}  // namespace
+
+// A key-up whose key-down pressed a remapped key releases that key first,
+// and is taken whatever the rule in force now says: the host never saw its
+// key-down.
+TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
+  if (IsReplayedKey(keyIndex)) return 1;
+  ConfigReader config;
+  bool released = eventType == KeyUp && ReleaseHeldKey(*config, keyIndex);
+  Call call = {*config, eventType, keyIndex, 0, nullptr, {false, false}};
+  INT result = Decide(call);
+  if (released && result != 0) result = KeepAwake(0);
+  return result;
 }

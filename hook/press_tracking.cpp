@@ -9,6 +9,7 @@
 #include "hook/press_tracking.h"
 
 #include "actions/execute_action.h"
+#include "config/loader.h"
 #include "host/lifecycle.h"
 #include "tapmux.h"
 
@@ -65,14 +66,18 @@ void Repeat(PressState& state, const WindowRule& rule, DWORD now) {
   state.RepeatBase = now;
 }
 
-// One record, under StateLock. The hook may have closed it since the walk
-// saw it open: a released remapped key must not repeat.
-void ScanRecord(const Configuration& config, PressState& state) {
+// One record, under StateLock; false when a reload has retired `config`
+// since the walk began, which ends the walk: no action of a retired
+// configuration starts once its successor is in force. The hook may have
+// closed the record since the walk saw it open: a released remapped key
+// must not repeat.
+bool ScanRecord(const Configuration& config, PressState& state) {
   EnterCriticalSection(&StateLock);
+  bool inForce = CurrentConfiguration() == &config;
   DWORD now = GetTickCount();
   WindowRule* rule = state.Idle ? nullptr : state.CurrentRule;
-  if (state.Idle) {
-    // closed meanwhile
+  if (!inForce || state.Idle) {
+    // retired, or closed meanwhile
   } else if (rule != nullptr && rule->KeyMode == 0) {
     Classify(config, state, rule, now);
   } else if (rule != nullptr && rule->KeyMode == 1) {
@@ -81,16 +86,17 @@ void ScanRecord(const Configuration& config, PressState& state) {
     state.Idle = true;
   }
   LeaveCriticalSection(&StateLock);
+  return inForce;
 }
 
 // One walk of the press table in KeyId order; true when a record stays open.
 bool Scan() {
-  ConfigReader config(GestureReader);
+  ConfigReader config;
   bool open = false;
   for (const auto& entry : config->Presses) {
     PressState& state = *entry.second;
     if (state.Idle) continue;
-    ScanRecord(*config, state);
+    if (!ScanRecord(*config, state)) return true;
     if (!state.Idle) open = true;
   }
   return open;

@@ -4,6 +4,7 @@
 #include "control/control_thread.h"
 #include "device/state_watch.h"
 #include "device/vibration.h"
+#include "hook/held_keys.h"
 #include "hook/press_tracking.h"
 #include "host/lifecycle.h"
 #include "tapmux.h"
@@ -71,6 +72,7 @@ void UnloadSteps() {
   DeleteCriticalSection(&StateLock);
   CloseIfOpen(VibrateEvent);
   CloseIfOpen(StopEvent);
+  ReleaseAllHeldKeys();
   FreeAllConfigurations();
   ReleaseActionCache();
 }
@@ -83,8 +85,9 @@ BOOL WINAPI DllMain(HANDLE, DWORD reason, LPVOID reserved) {
   } else if (reason == DLL_PROCESS_DETACH) {
     // At process exit the other threads are already gone and can no longer
     // set their finished flags; as the platform advises, nothing is waited
-    // for and no other library is called then. Only the module's own memory
-    // is given back, which no thread can be reading any more.
+    // for and no other library is called then, not even to release a held
+    // key. Only the module's own memory is given back, which no thread can
+    // be reading any more.
     if (reserved)
       FreeAllConfigurations();
     else

@@ -54,6 +54,7 @@ void ReadKeyTable(const HostKeyTableEntry* table, DWORD keyCount, std::vector<BY
 
 TAPMUX_EXPORT void TAPMUX_CDECL Init(DWORD_PTR addressInsideHost, DWORD rvaKeyDown, DWORD rvaKeyUp,
                                      DWORD rvaKeyHold, DWORD rvaKeyTablePointer, DWORD keyCount) {
+  HostThreadId.store(GetCurrentThreadId());
   DWORD_PTR base = QueryAllocationBase(addressInsideHost);
   if (addressInsideHost == 0 || base == 0) return;
 

@@ -17,6 +17,10 @@ HANDLE VibrationThreadHandle;
 
 SharedKeyId LastKeyDown;
 
+HeldKey HeldKeys[HeldKeyCapacity];
+std::atomic<LONG> HeldKeyCount{0};
+std::atomic<DWORD> HostThreadId{0};
+
 std::atomic<LONG> LearningMode{0};
 std::atomic<HWND> LearningWindow{nullptr};
 std::atomic<UINT> KeyEventMessage{0};

@@ -114,7 +114,7 @@ const char* const Functions[] = {
     "CeFindNextRegChange", "ChangeDisplaySettingsEx", "CloseClipboard", "CreateEventW",
     "CreateThread", "CreateToolhelp32Snapshot", "CreateWindowExW", "EmptyClipboard", "FindWindowW",
     "FreeLibrary", "GetClassNameW", "GetClipboardData", "GetDevicePower", "GetModuleHandleW",
-    "GetProcAddressW", "GetSystemPowerState", "GetWindowTextW", "IsAPIReady", "LoadLibraryW",
+    "GetProcAddressW", "GetSystemPowerState", "GetWindowTextW", "GetWindowThreadProcessId", "IsAPIReady", "LoadLibraryW",
     "LocalAlloc", "NLedSetDevice", "OpenClipboard", "PostKeybdMessage", "PostMessageW",
     "RasEnumConnections", "RasHangUp", "RegCloseKey", "RegCreateKeyExW", "RegDeleteKeyW",
     "RegDeleteValueW", "RegEnumKeyExW", "RegEnumValueW", "RegOpenKeyExW", "RegQueryValueExW",

@@ -3,6 +3,7 @@
 // device with application windows.
 #include "hook/foreground.h"
 #include "support/device_fixture.h"
+#include "tapmux.h"
 
 #include <cesim/wm.h>
 
@@ -41,13 +42,21 @@ RuleSpec Kind(LONG matchType, const std::u16string& text) { return {matchType, t
 
 class ForegroundTest : public DeviceTest {
  protected:
+  // The test's thread plays the host's, whose process cache it is.
   void SetUp() override {
     DeviceTest::SetUp();
+    HostThreadId.store(GetCurrentThreadId());
     // The archive's process cache outlives a boot: a foreground-less event empties it.
     cesim::wm::NoForeground();
     Configuration forget;
     forget.ProcessExceptions = {u"none"};
-    IsExceptedWindow(forget);
+    ForegroundQuery query;
+    StartForegroundQuery(query);
+    IsExceptedWindow(forget, query);
+  }
+  void TearDown() override {
+    HostThreadId.store(0);
+    DeviceTest::TearDown();
   }
 
   HWND Show(const std::u16string& cls, const std::u16string& title,
@@ -64,9 +73,11 @@ class ForegroundTest : public DeviceTest {
   // One event: the exception check, then the rule choice. The index of the
   // chosen rule, -1 for an empty entry.
   int Event(const Rules& rules) {
-    excepted_ = IsExceptedWindow(config_);
+    ForegroundQuery query;
+    StartForegroundQuery(query);
+    excepted_ = IsExceptedWindow(config_, query);
     std::unique_ptr<KeyBinding> binding = MakeBinding(rules);
-    WindowRule* rule = SelectWindowRule(*binding);
+    WindowRule* rule = SelectWindowRule(*binding, query);
     for (size_t i = 0; i < binding->Rules.size(); ++i)
       if (rule != nullptr && binding->Rules[i].get() == rule) return (int)i;
     EXPECT_EQ(rule, nullptr);
@@ -173,6 +184,34 @@ TEST_F(ForegroundTest, EachIsAskedOncePerEvent) {
   EXPECT_EQ(cesim::CallCount("GetClassNameW"), 2u);
   EXPECT_EQ(cesim::CallCount("GetWindowTextW"), 2u);
   EXPECT_EQ(cesim::CallCount("CreateToolhelp32Snapshot"), 1u) << "the process name is cached";
+}
+
+// A read that fails or gives an empty string is not final for the event:
+// the next rule that needs the string reads it again.
+TEST_F(ForegroundTest, AnEmptyReadIsReadAgainByTheNextRule) {
+  struct Case {
+    const char* name;
+    const char* failing;
+    Rules rules;
+    int chosen;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"class", "GetClassNameW", {Fallback, Class(u"Foo"), Class(u"Foo")}, 2, 2},
+      {"title", "GetWindowTextW", {Fallback, Title(u"Bar"), Title(u"Bar")}, 2, 2},
+      {"process", "GetWindowThreadProcessId", {Fallback, Process(u"app.exe"), Process(u"app.exe")}, 2, 2},
+      {"class read by the exception list", "GetClassNameW", {Fallback, Class(u"Foo")}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cesim::ClearFailures();
+    Show(u"Foo", u"Bar");
+
+    config_.ClassExceptions = c.rules.size() == 2 ? StringList{u"X"} : StringList();
+    cesim::Fail(c.failing, 1, false);
+    EXPECT_EQ(Event(c.rules), c.chosen);
+    EXPECT_EQ(cesim::CallCount(c.failing), c.calls);
+  }
 }
 
 TEST_F(ForegroundTest, ProcessNameIsCachedByProcessId) {

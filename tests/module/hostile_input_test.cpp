@@ -54,6 +54,7 @@ TEST_P(EventTest, EveryTypeAndIndexGetsAnAnswer) {
   EXPECT_EQ(Launches("click.exe").size(), c.clicks) << cesim::TraceDump();
   EXPECT_EQ(Find(KeepAwake1).size(), c.keepAwakes);
   EXPECT_TRUE(Find(Press(65)).empty()) << "no type but key-down presses the mapped key";
+  EXPECT_TRUE(Find(Release(65)).empty()) << "a key-up releases only what its key-down pressed";
   EXPECT_TRUE(cesim::kbd::KeysDown().empty());
 }
 
@@ -139,10 +140,16 @@ const ValueCase ValueCases[] = {
 };
 
 // The loader called on the booted device through the module's archive.
+// Loads without the module's threads: only the lock a load publishes under.
 class RegistryReadTest : public DeviceTest {
  protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    InitializeCriticalSection(&StateLock);
+  }
   void TearDown() override {
     FreeAllConfigurations();
+    DeleteCriticalSection(&StateLock);
     DeviceTest::TearDown();
   }
 };

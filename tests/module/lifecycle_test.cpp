@@ -157,12 +157,29 @@ TEST_F(LifecycleTest, LoadAgainAfterUnloadStartsFresh) {
   Unload();
 }
 
-TEST_F(LifecycleTest, ProcessExitDetachWaitsForNoThread) {
+// At process exit the detach waits for no thread and calls no other
+// library: a remapped key still held is not released then.
+TEST_F(LifecycleTest, ProcessExitDetachWaitsForNoThreadAndReleasesNoKey) {
+  ImportRegistry(R"(REGEDIT4
+[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\1]
+"Active"=dword:1
+[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\1\*]
+"ProcessKey"=dword:1
+"KeyMode"=dword:1
+"KeyMapCode"=dword:41
+)");
   Load();
+  SimHost host({u"Up", u"Down"});
+  host.Init();
+  EXPECT_EQ(host.Down(1), 0);
+  ASSERT_EQ(cesim::kbd::KeysDown(), std::vector<BYTE>{0x41});
+  cesim::ClearTrace();
   uint64_t start = cesim::Now();
   cesim::ExitProcess(cesim::HostProcess());
   module_ = nullptr;
   EXPECT_LE(cesim::Now() - start, 10u);
+  for (const std::string& line : cesim::TraceTexts())
+    EXPECT_EQ(line.rfind("keybd_event(", 0), std::string::npos) << line;
 }
 
 }  // namespace

@@ -46,24 +46,20 @@ void ExpectInvariants(const Configuration& config) {
   }
 }
 
-std::vector<std::string> KeyEvents() {
-  std::vector<std::string> lines;
-  for (const std::string& line : cesim::TraceTexts())
-    if (line.rfind("keybd_event(", 0) == 0) lines.push_back(line);
-  return lines;
-}
-
 class LoaderTest : public DeviceTest {
  protected:
-  // The events a load needs when the settings start the vibration thread.
+  // The lock a load publishes under, and the events it needs when the
+  // settings start the vibration thread.
   void SetUp() override {
     DeviceTest::SetUp();
+    InitializeCriticalSection(&StateLock);
     VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
     VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
   }
   void TearDown() override {
     StopVibrationThread();
     FreeAllConfigurations();
+    DeleteCriticalSection(&StateLock);
     CloseHandle(VibrateEvent);
     CloseHandle(VibrateStopEvent);
     VibrateEvent = VibrateStopEvent = NULL;
@@ -483,44 +479,39 @@ TEST_F(LoaderTest, AReaderKeepsItsConfigurationAcrossReloads) {
   Import(Root + std::string("\\Keys\\1\\*]\n\"WindowText\"=\"") + std::string(1000, 'x') + "\"\n");
   Load();
   {
-    ConfigReader reader(HostReader);
+    ConfigReader reader;
     const Configuration* held = &*reader;
     Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys]\n");
     Load();
+    ConfigReader nested;
+    EXPECT_EQ(&*nested, CurrentConfiguration()) << "a nested hold takes the one in force";
     Load();
     EXPECT_NE(CurrentConfiguration(), held);
     ASSERT_TRUE(FindBinding(*reader, KeyId{1, 0}));
     EXPECT_EQ(Rule(Binding(*reader, 1), 0).WindowText.size(), 1000u);
-    ConfigReader nested(HostReader);
-    EXPECT_EQ(&*nested, held) << "a nested hold shares the outer one";
+    EXPECT_TRUE(nested->Bindings.empty());
   }
-  ConfigReader gesture(GestureReader);
+  ConfigReader gesture;
   EXPECT_EQ(&*gesture, CurrentConfiguration());
   EXPECT_TRUE(gesture->Bindings.empty());
-  Load();  // frees the configuration the host reader held (ASan checks no reader met it)
+  Load();  // frees the configurations the readers held (ASan checks no reader met them)
   EXPECT_TRUE(gesture->Bindings.empty());
 }
 
-TEST_F(LoaderTest, AReloadReleasesRemappedKeysHeldDown) {
-  InitializeCriticalSection(&StateLock);
+// Every slot taken: a further reader holds the initial configuration, in
+// which nothing is bound, rather than one a reload could free under it.
+TEST_F(LoaderTest, AReaderWithNoSlotLeftSeesNothingBound) {
   ImportFixture("values.reg");
   Load();
-  {
-    ConfigReader reader(HostReader);  // the hook, in the middle of holding FN+12
-    PressState* press = FindPressState(*reader, KeyId{12, 1});
-    press->CurrentRule = RuleAt(Binding(*reader, 12, 1), 1);
-    press->HeldKeyCode = 65;  // what the hook pressed for it
-    press->RemapHeld = true;
-    press->Idle = false;
-    cesim::ClearTrace();
-    ClearConfiguration();
-    EXPECT_EQ(KeyEvents(), (std::vector<std::string>{"keybd_event(65, 0, 0x6, 0)"}));
-    EXPECT_TRUE(press->Idle && !press->RemapHeld);
-    Load();
-  }
-  Load();
-  EXPECT_EQ(KeyEvents().size(), 1u) << "released once";
-  DeleteCriticalSection(&StateLock);
+  std::vector<std::unique_ptr<ConfigReader>> readers;
+  for (int i = 0; i < ReaderSlotCount; i++) readers.emplace_back(new ConfigReader());
+  EXPECT_FALSE(readers.back()->operator*().Bindings.empty());
+  ConfigReader extra;
+  EXPECT_TRUE(extra->Bindings.empty());
+  EXPECT_NE(&*extra, CurrentConfiguration());
+  readers.pop_back();
+  ConfigReader again;
+  EXPECT_EQ(&*again, CurrentConfiguration()) << "a slot given back is taken again";
 }
 
 TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {

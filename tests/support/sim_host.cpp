@@ -106,6 +106,7 @@ void SimHost::EntryCalled(const char* name, INT type, DWORD keyIndex, DWORD tick
                 std::to_string(tickCount) + ")");
   if (type == 1 && (LONG)keyIndex == options_.fnKey) FnPress();
   if (options_.reenter && keyTrap_ != nullptr) Offer(type, (INT)keyIndex);
+  if (options_.offerKey >= 0 && keyTrap_ != nullptr) Offer(type, (INT)options_.offerKey);
 }
 
 void SimHost::FnPress() {

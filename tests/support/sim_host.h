@@ -36,6 +36,7 @@ class SimHost {
   struct Options {
     LONG fnKey = -1;       // the host's FN key, -1 for none
     bool reenter = false;  // entry points offer their event to KeyTrap again (hostile host)
+    LONG offerKey = -1;    // entry points offer this key's event to KeyTrap (another key)
   };
   // The six arguments of Init, in order.
   struct InitArgs {

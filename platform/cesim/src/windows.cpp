@@ -450,7 +450,7 @@ LONG GetWindowLongW(HWND hWnd, int nIndex) {
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   Locked g;
-  Window* w = Live(hWnd);
+  Window* w = ShouldFail("GetWindowThreadProcessId") ? nullptr : Live(hWnd);
   if (!w) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
