@@ -52,17 +52,15 @@ void Declare(CLI::App& app, Arguments* a) {
          [a](const std::vector<std::string>& files) {
            a->registryFiles.insert(a->registryFiles.end(), files.begin(), files.end());
          },
-         "imports a .reg file (REGEDIT4 or Windows Registry Editor Version 5.00) before boot; several are "
-         "imported in order, then the script's registry blocks")
+         "imports a .reg file before boot; several in order, then the script's registry blocks")
       ->type_name("FILE.reg")
       ->allow_extra_args(false);
   app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
   NumberOption(app, "--seed", &a->seed,
-               "picks threads that can run at the same moment in a pseudo-random order seeded by N "
-               "(0, the default: the one that has waited longest)");
-  app.add_flag("--real", a->real, "runs on the real clock with real threads (times are only approximate)");
+               "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
+  app.add_flag("--real", a->real, "runs on the real clock with real threads (times are approximate)");
   NumberOption(app, "--tick-start", &a->tickStart,
-               "GetTickCount at boot, decimal or 0x hex (4294963200 crosses the 32-bit wrap 4 s in)");
+               "GetTickCount at boot, decimal or 0x hex (4294963200: the wrap 4 s in)");
   app.add_flag("--check", a->check, "checks the script's expectations instead of printing the trace");
   app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
 }

@@ -80,20 +80,42 @@ class Printer {
   bool boot_;
 };
 
-// The command line, then the script's options line under it.
-sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::string* scriptText) {
+// The script's options line, then the command line over it (read once
+// already, to find the script). The script's text comes back in *text.
+sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::string* text) {
   sim::Arguments given;
   std::string error;
   if (!sim::ReadCommandLine(commandLine, &given, &error)) throw BadInput{error, true};
   if (given.help) return given;
-  *scriptText = ReadFile(given.script);
+  *text = ReadFile(given.script);
   std::vector<std::string> optionsLine;
   sim::Arguments args;
-  if (!sim::ScriptOptions(*scriptText, given.script, &optionsLine, &error) ||
+  if (!sim::ScriptOptions(*text, given.script, &optionsLine, &error) ||
       !sim::ReadOptionsLine(optionsLine, given.script, &args, &error))
     throw BadInput{error};
   sim::ReadCommandLine(commandLine, &args, &error);
   return args;
+}
+
+struct Input {
+  sim::Script script;
+  sim::RunOptions options;
+};
+
+// The script and what its run needs, all checked before anything runs.
+Input ReadInput(const sim::Arguments& args, const std::string& text) {
+  Input in;
+  std::string error;
+  if (!sim::ParseScript(text, args.script, &in.script, &error)) throw BadInput{error};
+  for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
+  CheckRegistry(in.script, args.script, in.options.registry);
+  if (args.check && in.script.expectations.empty())
+    throw BadInput{args.script + ": nothing to check: the script has no expectations (> or >! lines)"};
+  in.options.real = args.real;
+  in.options.seed = args.seed;
+  in.options.tickStart = args.tickStart;
+  in.options.modulePath = TAPMUX_MODULE_PATH;
+  return in;
 }
 
 int Main(int argc, char** argv) {
@@ -103,32 +125,20 @@ int Main(int argc, char** argv) {
     std::cout << sim::HelpText();
     return 0;
   }
-  sim::Script script;
-  std::string error;
-  if (!sim::ParseScript(text, args.script, &script, &error)) throw BadInput{error};
-  sim::RunOptions options;
-  for (auto& name : args.registryFiles) options.registry.push_back({name, ReadFile(name)});
-  CheckRegistry(script, args.script, options.registry);
-  if (args.check && script.expectations.empty())
-    throw BadInput{args.script + ": nothing to check: the script has no expectations (> or >! lines)"};
-  options.real = args.real;
-  options.seed = args.seed;
-  options.tickStart = args.tickStart;
-  options.modulePath = TAPMUX_MODULE_PATH;
-
-  Printer printer(script, args.boot);
+  Input in = ReadInput(args, text);
+  Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
     printer.Print(sim::TraceSoFar());
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(3);
   });
-  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(script, options));
+  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(in.script, in.options));
   if (!args.check) {
     printer.Print(trace);
     return 0;
   }
-  sim::CheckResult result = sim::Check(script.expectations, trace);
+  sim::CheckResult result = sim::Check(in.script.expectations, trace);
   std::cout << sim::Report(result, trace, args.script, [&](const sim::TraceEntry& e) { return printer.Line(e); });
   return result.ok() ? 0 : 1;
 }
