@@ -78,15 +78,16 @@ TEST(ArgumentsTest, BadInput) {
       {"", "--chek x.sim", "unknown option --chek (did you mean --check?)"},
       {"", "--tick-strat=5 x.sim", "unknown option --tick-strat=5 (did you mean --tick-start?)"},
       {"", "-x x.sim", "unknown option -x"},
-      {"", "--seed -1 x.sim", "--seed takes a number from 0 to 4294967295, not \"-1\""},
-      {"", "--seed 4294967296 x.sim", "--seed takes a number from 0 to 4294967295, not \"4294967296\""},
-      {"", "--tick-start 12ms x.sim", "--tick-start takes a number from 0 to 4294967295, not \"12ms\""},
+      {"", "--seed -1 x.sim", "--seed: needs a number from 0 to 4294967295, not \"-1\""},
+      {"", "--seed 4294967296 x.sim", "--seed: needs a number from 0 to 4294967295, not \"4294967296\""},
+      {"", "--seed x --seed 4 x.sim", "--seed: needs a number from 0 to 4294967295, not \"x\""},
+      {"", "--tick-start 12ms x.sim", "--tick-start: needs a number from 0 to 4294967295, not \"12ms\""},
       {"", "x.sim --seed", "--seed: 1 required N missing"},
       {"--frob", "x.sim", "dir/s.sim:1: unknown option --frob (the options line)"},
       {"--check", "x.sim", "dir/s.sim:1: --check belongs on the command line (the options line)"},
       {"--help", "x.sim", "dir/s.sim:1: --help belongs on the command line (the options line)"},
       {"other.sim", "x.sim", "dir/s.sim:1: the options line gives no script (the options line)"},
-      {"--seed x", "x.sim", "dir/s.sim:1: --seed takes a number from 0 to 4294967295, not \"x\" (the options line)"},
+      {"--seed x", "x.sim", "dir/s.sim:1: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
   };
   for (const Case& c : cases) {
     sim::Arguments a;

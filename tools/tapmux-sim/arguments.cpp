@@ -23,23 +23,25 @@ const char kExitCodes[] =
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
     "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n";
 
-struct BadArgument {
-  std::string what;
-};
-
-uint32_t Number32(const std::string& option, const std::string& text) {
+bool Number32(const std::string& text, uint32_t* value) {
   char* end = nullptr;
   errno = 0;
   unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || v > 0xFFFFFFFFull)
-    throw BadArgument{option + " takes a number from 0 to 4294967295, not \"" + text + "\""};
-  return (uint32_t)v;
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || v > 0xFFFFFFFFull) return false;
+  *value = (uint32_t)v;
+  return true;
 }
 
+// A number option that may be given again: each value must be a number,
+// the last one counts.
 void NumberOption(CLI::App& app, const std::string& name, uint32_t* value, const std::string& what) {
-  app.add_option_function<std::string>(name, [name, value](const std::string& text) { *value = Number32(name, text); },
-                                       what)
+  auto number = [](std::string& text) -> std::string {
+    uint32_t unused;
+    return Number32(text, &unused) ? "" : "needs a number from 0 to 4294967295, not \"" + text + "\"";
+  };
+  app.add_option_function<std::string>(name, [value](const std::string& text) { Number32(text, value); }, what)
       ->type_name("N")
+      ->check(CLI::Validator(number, ""))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -94,9 +96,6 @@ bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, st
     given->help = true;
   } catch (const CLI::ParseError& e) {
     *error = e.what();
-    return false;
-  } catch (const BadArgument& e) {
-    *error = e.what;
     return false;
   }
   if (!app.remaining().empty()) {
