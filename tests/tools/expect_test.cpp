@@ -1,6 +1,7 @@
 // The expectation matcher: "..." patterns, the order and time ranges of
 // `>`, the span a `>!` covers, and what the report shows.
 #include "expect.h"
+#include "nearest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@ TEST(ExpectTest, EllipsisMatchesAnyRunOfCharacters) {
       {"a...a...a", "aaa", true},
       {"a...a...a", "aa", false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(sim::TextMatches(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
+    EXPECT_EQ(sim::PatternDistance(c.pattern, c.text) == 0, c.matches) << c.pattern << " / " << c.text;
+  }
 }
 
 sim::Expectation Want(const std::string& text, int64_t from = 0, int64_t to = -1) {
@@ -53,49 +56,68 @@ const std::vector<sim::TraceEntry> kTrace = {
     {350, "ShellExecuteEx(a)"}, {400, "KeyTrap(1, 3) = 0"}, {420, "ShellExecuteEx(b)"},
 };
 
-struct CheckCase {
-  const char* name;
-  std::vector<sim::Expectation> expectations;
-  int failed;  // index of the failing expectation, -1 when all hold
+struct Failed {
+  int expectation;  // index
   size_t from, at;
 };
 
-TEST(ExpectTest, OrderTimesAndForbiddenSpans) {
+struct CheckCase {
+  const char* name;
+  std::vector<sim::Expectation> expectations;
+  std::vector<Failed> failed;  // in file order
+};
+
+TEST(ExpectTest, OrderTimesSpansAndNearMisses) {
   std::vector<CheckCase> cases = {
-      {"in order, skipping other lines", {Want("KeyTrap(1, 3) = 0"), Want("ShellExecuteEx(...)")}, -1, 0, 0},
-      {"each match starts after the previous one",
-       {Want("ShellExecuteEx(...)"), Want("KeyTrap(2, 3) = 0")}, 1, 4, 6},
-      {"a line outside the range is passed over", {Want("KeyTrap(1, 3) = 0", 100, 500)}, -1, 0, 0},
-      {"no line in the range", {Want("ShellExecuteEx(...)", 0, 300)}, 0, 0, 3},
-      {"time bounds are inclusive", {Want("ShellExecuteEx(b)", 420, 420)}, -1, 0, 0},
+      {"in order, skipping other lines", {Want("KeyTrap(1, 3) = 0"), Want("ShellExecuteEx(...)")}, {}},
+      {"each match starts after the previous one; the line passed over is the near miss",
+       {Want("ShellExecuteEx(...)"), Want("KeyTrap(2, 3) = 0")}, {{1, 4, 1}}},
+      {"a line outside the range is passed over", {Want("KeyTrap(1, 3) = 0", 100, 500)}, {}},
+      {"no line in the range: the near miss is the one of nearest time",
+       {Want("ShellExecuteEx(...)", 0, 300)}, {{0, 0, 3}}},
+      {"equal text and time off: the first from where it was looked for",
+       {Want("KeyTrap(1, 3) = 0", 100, 200)}, {{0, 0, 0}}},
+      {"time bounds are inclusive", {Want("ShellExecuteEx(b)", 420, 420)}, {}},
+      {"between lines equally near, the near miss is the first after where it was looked for",
+       {Want("KeyTrap(2, 3) = 0"), Want("KeyTrap(9, 3) = 0")}, {{1, 2, 4}}},
+      {"after a failed >, the next is looked for from the same line",
+       {Want("KeyTrap(2, 3) = 0"), Want("ShellExecuteEx(c)"), Want("keybd_event(...)"), Want("KeyTrap(1, 3) = 1")},
+       {{1, 2, 3}, {3, 3, 4}}},
       {">! up to the next match holds", {Want("KeyTrap(2, 3) = 0"), Never("KeyTrap(...)"),
-                                          Want("ShellExecuteEx(a)")}, -1, 0, 0},
+                                          Want("ShellExecuteEx(a)")}, {}},
       {">! before the next match fails",
-       {Want("KeyTrap(2, 3) = 0"), Never("keybd_event(...)"), Want("ShellExecuteEx(a)")}, 1, 2, 2},
-      {">! from the start", {Never("ShellExecuteEx(...)"), Want("KeyTrap(2, 3) = 0")}, -1, 0, 0},
-      {">! to the end", {Want("ShellExecuteEx(a)"), Never("ShellExecuteEx(...)")}, 1, 4, 5},
-      {">! is checked even when the next > fails",
-       {Never("keybd_event(...)"), Want("Missing()")}, 0, 0, 2},
-      {"a missing line after a violated span", {Never("Other()"), Want("Missing()")}, 1, 0, 6},
+       {Want("KeyTrap(2, 3) = 0"), Never("keybd_event(...)"), Want("ShellExecuteEx(a)")}, {{1, 2, 2}}},
+      {">! from the start", {Never("ShellExecuteEx(...)"), Want("KeyTrap(2, 3) = 0")}, {}},
+      {">! to the end", {Want("ShellExecuteEx(a)"), Never("ShellExecuteEx(...)")}, {{1, 4, 5}}},
+      {">! spans a failed > up to the next match",
+       {Want("KeyTrap(2, 3) = 0"), Never("ShellExecuteEx(a)"), Want("KeyTrap(7, 3) = 0"),
+        Want("KeyTrap(1, 3) = 0"), Never("ShellExecuteEx(a)")},
+       {{1, 2, 3}, {2, 2, 4}}},
+      {"each >! of a span reports its own first line",
+       {Never("ShellExecuteEx(...)"), Never("keybd_event(...)"), Never("Other()")}, {{0, 0, 3}, {1, 0, 2}}},
   };
   for (const CheckCase& c : cases) {
     sim::CheckResult r = sim::Check(c.expectations, kTrace);
-    EXPECT_EQ(r.ok, c.failed < 0) << c.name;
-    if (c.failed < 0 || r.ok) continue;
-    EXPECT_EQ(r.failed, &c.expectations[c.failed]) << c.name;
-    EXPECT_EQ(r.from, c.from) << c.name;
-    EXPECT_EQ(r.at, c.at) << c.name;
+    EXPECT_EQ(r.checked, c.expectations.size()) << c.name;
+    ASSERT_EQ(r.failures.size(), c.failed.size()) << c.name;
+    for (size_t i = 0; i < c.failed.size(); i++) {
+      EXPECT_EQ(r.failures[i].expectation, &c.expectations[c.failed[i].expectation]) << c.name << " " << i;
+      EXPECT_EQ(r.failures[i].from, c.failed[i].from) << c.name << " " << i;
+      EXPECT_EQ(r.failures[i].at, c.failed[i].at) << c.name << " " << i;
+    }
   }
+  sim::CheckResult empty = sim::Check({Want("KeyTrap(1, 3) = 0")}, {});
+  ASSERT_EQ(empty.failures.size(), 1u);
+  EXPECT_EQ(empty.failures[0].at, 0u) << "no near miss in an empty trace";
 }
+
+std::string Line(const sim::TraceEntry& e) { return std::to_string(e.time) + " " + e.text; }
 
 TEST(ExpectTest, ReportShowsTheExpectationAndTheTraceAroundIt) {
   std::vector<sim::Expectation> expectations = {Want("KeyTrap(2, 3) = 0"), Want("ShellExecuteEx(a)", 0, 300)};
   expectations[1].line = 7;
   sim::CheckResult r = sim::Check(expectations, kTrace);
-  ASSERT_FALSE(r.ok);
-  std::string report =
-      sim::Report(r, kTrace, "s.sim", [](const sim::TraceEntry& e) { return std::to_string(e.time) + " " + e.text; });
-  EXPECT_EQ(report,
+  EXPECT_EQ(sim::Report(r, kTrace, "s.sim", Line),
             "s.sim:7: no line matches: > 0..300 ShellExecuteEx(a)\n"
             "  the line marked ~~ has the text, at a time outside the range\n"
             "  looked for from the line marked >>\n"
@@ -104,7 +126,36 @@ TEST(ExpectTest, ReportShowsTheExpectationAndTheTraceAroundIt) {
             "  >> 50 keybd_event(38, 0, 0x4, 0)\n"
             "  ~~ 350 ShellExecuteEx(a)\n"
             "     400 KeyTrap(1, 3) = 0\n"
-            "     420 ShellExecuteEx(b)\n");
+            "     420 ShellExecuteEx(b)\n"
+            "s.sim: 1 of 2 expectations fails\n");
+}
+
+// Two that fail, with one that holds between them: it is found from where
+// the first failed one was looked for, before that one's near miss.
+TEST(ExpectTest, ReportShowsEveryFailureWithItsNearMiss) {
+  std::vector<sim::Expectation> expectations = {Want("keybd_event(38, 0, 0x6, 0)"), Want("KeyTrap(2, 3) = 0", 50, 50),
+                                                Want("ShellExecuteEx(b)"), Want("ShellExecuteEx(a)", 350, 350)};
+  for (int i = 0; i < 4; i++) expectations[i].line = 3 + i;
+  sim::CheckResult r = sim::Check(expectations, kTrace);
+  EXPECT_EQ(sim::Report(r, kTrace, "s.sim", Line),
+            "s.sim:3: no line matches: > keybd_event(38, 0, 0x6, 0)\n"
+            "  the line marked ~~ is the nearest text (1 character differs)\n"
+            "  looked for from the line marked >>\n"
+            "  >> 0 KeyTrap(1, 3) = 0\n"
+            "     50 KeyTrap(2, 3) = 0\n"
+            "  ~~ 50 keybd_event(38, 0, 0x4, 0)\n"
+            "     350 ShellExecuteEx(a)\n"
+            "     400 KeyTrap(1, 3) = 0\n"
+            "     420 ShellExecuteEx(b)\n"
+            "s.sim:6: no line matches: > 350 ShellExecuteEx(a)\n"
+            "  the line marked ~~ has the text, before where it was looked for\n"
+            "  looked for after the last line of the trace\n"
+            "     50 KeyTrap(2, 3) = 0\n"
+            "     50 keybd_event(38, 0, 0x4, 0)\n"
+            "  ~~ 350 ShellExecuteEx(a)\n"
+            "     400 KeyTrap(1, 3) = 0\n"
+            "     420 ShellExecuteEx(b)\n"
+            "s.sim: 2 of 4 expectations fail\n");
 }
 
 }  // namespace

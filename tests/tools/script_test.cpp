@@ -161,8 +161,17 @@ TEST(ScriptTest, BadInputNamesFileAndLine) {
     std::string text, error;
   };
   std::vector<Case> cases = {
-      {"0 jump 3", "s.sim:1: unknown command \"jump\""},
-      {std::string(kKeys) + "0 down Power", "s.sim:2: unknown key name \"Power\""},
+      {"0 jump 3", "s.sim:1: unknown command \"jump\"; tapmux-sim --help lists the commands"},
+      {"0 dwn 3", "s.sim:1: unknown command \"dwn\" (did you mean \"down\"?); tapmux-sim --help lists the commands"},
+      {"0 \"down\" 3", "s.sim:1: unknown command \"down\""},
+      {"0 keys A", "s.sim:1: \"keys\" takes no time: it stands before the first timed line"},
+      {std::string(kKeys) + "0 down camera key",
+       "s.sim:2: \"down\" takes 1 argument(s)"},
+      {std::string(kKeys) + "0 down \"camera key\"",
+       "s.sim:2: unknown key name \"camera key\" (nearest: \"Camera Key\"); the key table: 0 Up, 1 -, 2 FUNC, "
+       "3 \"Camera Key\", 4 VolUp"},
+      {std::string(kKeys) + "0 up Vol", "s.sim:2: unknown key name \"Vol\" (nearest: \"VolUp\")"},
+      {"0 down Up", "s.sim:1: unknown key name \"Up\": the script has no keys line with names, so keys go by index"},
       {"\n100 lock on\n50 lock off", "s.sim:3: time 50 goes back before 100"},
       {"0 unload\n5 down 1", "s.sim:2: the host calls nothing after it has unloaded the module"},
       {"0 lock on\nkeys A", "s.sim:2: keys must come before the first timed line"},
@@ -189,6 +198,30 @@ TEST(ScriptTest, BadInputNamesFileAndLine) {
     std::string error = ErrorOf(c.text);
     EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.text << "\n  gave: " << error;
   }
+}
+
+TEST(ScriptTest, OptionsOnTheFirstLine) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> options;
+  };
+  std::vector<Case> cases = {
+      {"# options: --boot --tick-start 4294965095\nkeys A\n", {"--boot", "--tick-start", "4294965095"}},
+      {"# options: --registry \"my configs/a.reg\"\r\n", {"--registry", "my configs/a.reg"}},
+      {"# options:\n", {}},
+      {"keys A\n# options: --boot\n", {}},
+      {"#options: --boot\n", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"left over"};
+    std::string error;
+    EXPECT_TRUE(sim::ScriptOptions(c.text, "s.sim", &options, &error)) << c.text;
+    EXPECT_EQ(options, c.options) << c.text;
+  }
+  std::vector<std::string> options;
+  std::string error;
+  EXPECT_FALSE(sim::ScriptOptions("# options: --registry \"a.reg\n", "s.sim", &options, &error));
+  EXPECT_EQ(error, "s.sim:1: missing closing quote");
 }
 
 }  // namespace

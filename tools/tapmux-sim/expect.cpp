@@ -1,6 +1,9 @@
 #include "expect.h"
 
+#include "nearest.h"
+
 #include <algorithm>
+#include <tuple>
 
 namespace sim {
 namespace {
@@ -19,6 +22,28 @@ size_t Find(const Expectation& e, const std::vector<TraceEntry>& trace, size_t f
   return to;
 }
 
+// How far a line's time lies outside the expectation's range.
+int64_t TimeOff(const Expectation& e, int64_t time) {
+  if (!e.timed) return 0;
+  return time < e.from ? e.from - time : time > e.to ? time - e.to : 0;
+}
+
+// The line of closest text; between equals, the one of closest time, then
+// the first after `from`, then the last before it.
+size_t NearMiss(const Expectation& e, const std::vector<TraceEntry>& trace, size_t from) {
+  size_t best = trace.size();
+  std::tuple<size_t, int64_t, bool, size_t> bestRank;
+  for (size_t i = 0; i < trace.size(); i++) {
+    auto rank = std::make_tuple(PatternDistance(e.text, trace[i].text), TimeOff(e, trace[i].time), i < from,
+                                i < from ? from - i : i - from);
+    if (best == trace.size() || rank < bestRank) {
+      best = i;
+      bestRank = rank;
+    }
+  }
+  return best;
+}
+
 std::string Written(const Expectation& e) {
   if (e.forbidden) return ">! " + e.text;
   if (!e.timed) return "> " + e.text;
@@ -27,26 +52,50 @@ std::string Written(const Expectation& e) {
   return "> " + time + " " + e.text;
 }
 
-CheckResult Failed(const Expectation* e, size_t from, size_t at) {
-  CheckResult result;
-  result.ok = false;
-  result.failed = e;
-  result.from = from;
-  result.at = at;
-  return result;
+std::string NearMissWhy(const Failure& f, const std::vector<TraceEntry>& trace) {
+  const Expectation& e = *f.expectation;
+  size_t differ = PatternDistance(e.text, trace[f.at].text);
+  std::string why = "  the line marked ~~ ";
+  if (differ > 0)
+    why += "is the nearest text (" + std::to_string(differ) + (differ == 1 ? " character differs" : " characters differ");
+  else
+    why += "has the text";
+  if (TimeOff(e, trace[f.at].time) > 0) return why + (differ > 0 ? "), " : ", ") + "at a time outside the range\n";
+  if (differ == 0) return why + ", before where it was looked for\n";
+  return why + ")\n";
 }
 
-// The first of `forbidden` that matches a line in [from, to), and that line.
-bool FindForbidden(const std::vector<const Expectation*>& forbidden, const std::vector<TraceEntry>& trace,
-                   size_t from, size_t to, const Expectation** which, size_t* at) {
-  for (const Expectation* f : forbidden) {
-    *at = Find(*f, trace, from, to);
-    if (*at < to) {
-      *which = f;
-      return true;
-    }
+std::string ReportOne(const Failure& f, const std::vector<TraceEntry>& trace, const std::string& fileName,
+                      const std::function<std::string(const TraceEntry&)>& format) {
+  const Expectation& e = *f.expectation;
+  bool atLine = f.at < trace.size();
+  std::string out = fileName + ":" + std::to_string(e.line) + ": ";
+  if (e.forbidden) {
+    out += "a forbidden line is there (marked !!): " + Written(e) + "\n";
+  } else {
+    out += "no line matches: " + Written(e) + "\n";
+    if (atLine) out += NearMissWhy(f, trace);
   }
-  return false;
+  out += f.from >= trace.size() ? "  looked for after the last line of the trace\n"
+         : atLine && f.at == f.from ? "  looked for from that line on\n"
+                                    : "  looked for from the line marked >>\n";
+  std::vector<bool> shown(trace.size(), false);
+  auto show = [&](size_t a, size_t b) {
+    for (size_t i = a; i < std::min(b, trace.size()); i++) shown[i] = true;
+  };
+  show(f.from >= 3 ? f.from - 3 : 0, f.from + 8);
+  if (atLine) show(f.at >= 2 ? f.at - 2 : 0, f.at + 3);
+  if (f.from >= trace.size()) show(trace.size() >= 3 ? trace.size() - 3 : 0, trace.size());
+  for (size_t i = 0; i < trace.size(); i++) {
+    if (!shown[i]) {
+      if (i > 0 && shown[i - 1]) out += "     ...\n";
+      continue;
+    }
+    std::string sign = !atLine || i != f.at ? "   " : e.forbidden ? "!! " : "~~ ";
+    if (i == f.from && sign == "   ") sign = ">> ";
+    out += "  " + sign + format(trace[i]) + "\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -69,61 +118,45 @@ bool TextMatches(const std::string& pattern, const std::string& text) {
 }
 
 CheckResult Check(const std::vector<Expectation>& expectations, const std::vector<TraceEntry>& trace) {
+  CheckResult result;
+  result.checked = expectations.size();
   size_t from = 0, n = trace.size();
   std::vector<const Expectation*> forbidden;  // since the previous match
-  const Expectation* which;
-  size_t at;
+  auto endSpan = [&](size_t to) {
+    for (const Expectation* f : forbidden) {
+      size_t at = Find(*f, trace, from, to);
+      if (at < to) result.failures.push_back({f, from, at});
+    }
+    forbidden.clear();
+  };
   for (const Expectation& e : expectations) {
     if (e.forbidden) {
       forbidden.push_back(&e);
       continue;
     }
     size_t match = Find(e, trace, from, n);
-    if (FindForbidden(forbidden, trace, from, match, &which, &at)) return Failed(which, from, at);
     if (match == n) {
-      Expectation anyTime = e;
-      anyTime.timed = false;
-      return Failed(&e, from, Find(anyTime, trace, from, n));
+      result.failures.push_back({&e, from, NearMiss(e, trace, from)});
+      continue;
     }
-    forbidden.clear();
+    endSpan(match);
     from = match + 1;
   }
-  if (FindForbidden(forbidden, trace, from, n, &which, &at)) return Failed(which, from, at);
-  return CheckResult();
+  endSpan(n);
+  std::sort(result.failures.begin(), result.failures.end(),
+            [](const Failure& a, const Failure& b) { return a.expectation < b.expectation; });
+  return result;
 }
 
 std::string Report(const CheckResult& result, const std::vector<TraceEntry>& trace,
                    const std::string& fileName,
                    const std::function<std::string(const TraceEntry&)>& format) {
-  if (result.ok) return "";
-  const Expectation& e = *result.failed;
-  bool atLine = result.at < trace.size();
-  std::string out = fileName + ":" + std::to_string(e.line) + ": ";
-  if (e.forbidden) {
-    out += "a forbidden line is there (marked !!): " + Written(e) + "\n";
-  } else {
-    out += "no line matches: " + Written(e) + "\n";
-    if (atLine) out += "  the line marked ~~ has the text, at a time outside the range\n";
-  }
-  out += result.from < trace.size() ? "  looked for from the line marked >>\n"
-                                    : "  looked for after the last line of the trace\n";
-  std::vector<bool> shown(trace.size(), false);
-  auto show = [&](size_t a, size_t b) {
-    for (size_t i = a; i < std::min(b, trace.size()); i++) shown[i] = true;
-  };
-  show(result.from >= 3 ? result.from - 3 : 0, result.from + 8);
-  if (atLine) show(result.at >= 2 ? result.at - 2 : 0, result.at + 3);
-  if (result.from >= trace.size()) show(trace.size() >= 3 ? trace.size() - 3 : 0, trace.size());
-  for (size_t i = 0; i < trace.size(); i++) {
-    if (!shown[i]) {
-      if (i > 0 && shown[i - 1]) out += "     ...\n";
-      continue;
-    }
-    std::string sign = !atLine || i != result.at ? "   " : e.forbidden ? "!! " : "~~ ";
-    if (i == result.from && sign == "   ") sign = ">> ";
-    out += "  " + sign + format(trace[i]) + "\n";
-  }
-  return out;
+  std::string out;
+  for (const Failure& f : result.failures) out += ReportOne(f, trace, fileName, format);
+  size_t failed = result.failures.size();
+  if (failed == 0) return out + fileName + ": " + std::to_string(result.checked) + " expectations hold\n";
+  return out + fileName + ": " + std::to_string(failed) + " of " + std::to_string(result.checked) +
+         (failed == 1 ? " expectations fails\n" : " expectations fail\n");
 }
 
 }  // namespace sim

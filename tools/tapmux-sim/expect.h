@@ -1,5 +1,5 @@
-// Checking a trace against a script's expectations, and the report of the
-// first one that fails.
+// Checking a trace against a script's expectations, and the report of every
+// one that fails.
 #pragma once
 
 #include "script.h"
@@ -20,17 +20,26 @@ struct TraceEntry {
 // any run of characters, none included.
 bool TextMatches(const std::string& pattern, const std::string& text);
 
-struct CheckResult {
-  bool ok = true;
-  const Expectation* failed = nullptr;
-  size_t from = 0;     // the trace line the failed expectation was looked for from
-  size_t at = 0;       // >!: the line that matched; >: a line with the text but
-                       // outside the time range, or the end when there is none
+struct Failure {
+  const Expectation* expectation;
+  size_t from;  // the trace line it was looked for from (the trace's size: after the end)
+  size_t at;    // >!: the line it forbids; >: the near miss, the line of closest
+                // text anywhere in the trace; the trace's size when there is none
 };
 
+struct CheckResult {
+  size_t checked = 0;              // expectations
+  std::vector<Failure> failures;   // in file order
+  bool ok() const { return failures.empty(); }
+};
+
+// Every expectation in turn. A `>` that fails leaves the search where it
+// was: the next one is looked for from the same line, and a `>!` before it
+// spans up to the next `>` that matches.
 CheckResult Check(const std::vector<Expectation>& expectations, const std::vector<TraceEntry>& trace);
 
-// What failed and the trace lines around it, each printed by `format`.
+// Each failure with the trace lines around it, each printed by `format`,
+// then how many failed.
 std::string Report(const CheckResult& result, const std::vector<TraceEntry>& trace,
                    const std::string& fileName,
                    const std::function<std::string(const TraceEntry&)>& format);

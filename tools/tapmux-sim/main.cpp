@@ -4,6 +4,7 @@
 //
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
 // 2 bad input, 3 the simulation halted (deadlock or time bound).
+#include "arguments.h"
 #include "expect.h"
 #include "notes.h"
 #include "script.h"
@@ -21,50 +22,10 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: tapmux-sim [--registry FILE.reg]... [--boot] [--seed N] [--real] [--tick-start N] [--check] SCRIPT\n";
-
-struct Arguments {
-  std::vector<std::string> registryFiles;
-  bool boot = false, real = false, check = false;
-  uint32_t seed = 0, tickStart = 0;
-  std::string script;
-};
-
 struct BadInput {
   std::string what;
   bool usage = false;  // a fault in the command line
 };
-
-uint32_t Number32(const std::string& option, const char* text) {
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text, &end, 0);
-  if (*text == '\0' || *text == '-' || *end != '\0' || v > 0xFFFFFFFFull)
-    throw BadInput{option + " takes a number from 0 to 4294967295, not \"" + text + "\"", true};
-  return (uint32_t)v;
-}
-
-Arguments ParseArguments(int argc, char** argv) {
-  Arguments a;
-  for (int i = 1; i < argc; i++) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) throw BadInput{arg + " needs a value", true};
-      return argv[++i];
-    };
-    if (arg == "--registry") a.registryFiles.push_back(value());
-    else if (arg == "--boot") a.boot = true;
-    else if (arg == "--real") a.real = true;
-    else if (arg == "--check") a.check = true;
-    else if (arg == "--seed") a.seed = Number32(arg, value());
-    else if (arg == "--tick-start") a.tickStart = Number32(arg, value());
-    else if (arg.size() > 1 && arg[0] == '-') throw BadInput{"unknown option " + arg, true};
-    else if (a.script.empty()) a.script = arg;
-    else throw BadInput{"one script only", true};
-  }
-  if (a.script.empty()) throw BadInput{"no script given", true};
-  return a;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -119,38 +80,67 @@ class Printer {
   bool boot_;
 };
 
-int Main(int argc, char** argv) {
-  Arguments args = ParseArguments(argc, argv);
-  sim::Script script;
+// The script's options line, then the command line over it (read once
+// already, to find the script). The script's text comes back in *text.
+sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::string* text) {
+  sim::Arguments given;
   std::string error;
-  if (!sim::ParseScript(ReadFile(args.script), args.script, &script, &error)) throw BadInput{error};
-  sim::RunOptions options;
-  for (auto& name : args.registryFiles) options.registry.push_back({name, ReadFile(name)});
-  CheckRegistry(script, args.script, options.registry);
-  options.real = args.real;
-  options.seed = args.seed;
-  options.tickStart = args.tickStart;
-  options.modulePath = TAPMUX_MODULE_PATH;
+  if (!sim::ReadCommandLine(commandLine, &given, &error)) throw BadInput{error, true};
+  if (given.help) return given;
+  *text = ReadFile(given.script);
+  std::vector<std::string> optionsLine;
+  sim::Arguments args;
+  if (!sim::ScriptOptions(*text, given.script, &optionsLine, &error) ||
+      !sim::ReadOptionsLine(optionsLine, given.script, &args, &error))
+    throw BadInput{error};
+  sim::ReadCommandLine(commandLine, &args, &error);
+  return args;
+}
 
-  Printer printer(script, args.boot);
+struct Input {
+  sim::Script script;
+  sim::RunOptions options;
+};
+
+// The script and what its run needs, all checked before anything runs.
+Input ReadInput(const sim::Arguments& args, const std::string& text) {
+  Input in;
+  std::string error;
+  if (!sim::ParseScript(text, args.script, &in.script, &error)) throw BadInput{error};
+  for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
+  CheckRegistry(in.script, args.script, in.options.registry);
+  if (args.check && in.script.expectations.empty())
+    throw BadInput{args.script + ": nothing to check: the script has no expectations (> or >! lines)"};
+  in.options.real = args.real;
+  in.options.seed = args.seed;
+  in.options.tickStart = args.tickStart;
+  in.options.modulePath = TAPMUX_MODULE_PATH;
+  return in;
+}
+
+int Main(int argc, char** argv) {
+  std::string text;
+  sim::Arguments args = ReadArguments(std::vector<std::string>(argv + 1, argv + argc), &text);
+  if (args.help) {
+    std::cout << sim::HelpText();
+    return 0;
+  }
+  Input in = ReadInput(args, text);
+  Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
     printer.Print(sim::TraceSoFar());
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(3);
   });
-  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(script, options));
+  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(in.script, in.options));
   if (!args.check) {
     printer.Print(trace);
     return 0;
   }
-  sim::CheckResult result = sim::Check(script.expectations, trace);
-  if (!result.ok) {
-    std::cout << sim::Report(result, trace, args.script, [&](const sim::TraceEntry& e) { return printer.Line(e); });
-    return 1;
-  }
-  std::cout << args.script << ": " << script.expectations.size() << " expectations hold\n";
-  return 0;
+  sim::CheckResult result = sim::Check(in.script.expectations, trace);
+  std::cout << sim::Report(result, trace, args.script, [&](const sim::TraceEntry& e) { return printer.Line(e); });
+  return result.ok() ? 0 : 1;
 }
 
 }  // namespace
@@ -160,7 +150,7 @@ int main(int argc, char** argv) {
     return Main(argc, argv);
   } catch (const BadInput& e) {
     std::cerr << "tapmux-sim: " << e.what << "\n";
-    if (e.usage) std::cerr << kUsage;
+    if (e.usage) std::cerr << "usage: tapmux-sim [OPTIONS] SCRIPT (" << sim::kSeeHelp << ")\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "tapmux-sim: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #include "notes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -43,10 +44,36 @@ bool SplitCall(const std::string& text, std::string* name, std::vector<std::stri
 
 long Int(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
 
+// The key's name in the host's table, or its index and why it has none.
 std::string KeyName(const std::string& index, const KeyNames& keys) {
   long k = Int(index);
-  if (k >= 0 && (size_t)k < keys.size() && keys[k] && !keys[k]->empty()) return *keys[k];
-  return "key " + index;
+  if (k < 0) return "key " + index + " (not in the table)";
+  if ((size_t)k >= keys.size()) return "key " + index + " (past the table)";
+  if (!keys[k] || keys[k]->empty()) return "key " + index + " (no name)";
+  return *keys[k];
+}
+
+// A byte as the trace writes it inside a string.
+std::string Escaped(unsigned char byte) {
+  static const std::map<unsigned char, std::string> escapes = {
+      {'"', "\\\""}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+  auto it = escapes.find(byte);
+  if (it != escapes.end()) return it->second;
+  if (byte >= 0x20 && byte < 0x7F) return std::string(1, (char)byte);
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  return hex;
+}
+
+// The key names a WM_COPYDATA carried ("55 70 01 ..."): the host's list,
+// names in the ANSI code page between 0x01 separators.
+std::string KeyNameList(const std::string& hex) {
+  std::string out = "\"";
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) {
+    unsigned char byte = (unsigned char)std::strtol(hex.substr(i, 2).c_str(), nullptr, 16);
+    out += byte == 0x01 ? "\" \"" : Escaped(byte);
+  }
+  return out + "\"";
 }
 
 std::string EventName(const std::string& type) {
@@ -80,6 +107,19 @@ std::string Orientation(const std::string& text) {
   return it == angles.end() ? "" : it->second;
 }
 
+// The FN key's index the control window answered, and the key names it
+// sent the configuration application (WM_COPYDATA, 74).
+std::string ForSend(const std::vector<std::string>& a, const std::string& text, const KeyNames& keys) {
+  size_t result = text.rfind(") = ");
+  if (a[1] == "\"_TAPMUX_GET_FN_KEY_CODE_\"" && result != std::string::npos) {
+    std::string index = text.substr(result + 4);
+    return index == "0" ? "no FN key" : "FN key " + KeyName(index, keys);
+  }
+  size_t data = a[3].find("lpData=");
+  if (a[1] != "74" || data == std::string::npos || a[3].compare(data + 7, 4, "NULL") == 0) return "";
+  return KeyNameList(a[3].substr(data + 7, a[3].size() - 1 - (data + 7)));
+}
+
 std::string ForCall(const std::string& name, const std::vector<std::string>& a, const std::string& text,
                     const KeyNames& keys) {
   if (name == "KeyTrap" && a.size() == 2) {
@@ -97,6 +137,7 @@ std::string ForCall(const std::string& name, const std::vector<std::string>& a, 
   }
   if (name == "PostMessageW" && a.size() == 4 && a[1] == "\"_KEY_EVENT_MESSAGE_\"")
     return KeyName(a[3], keys) + " " + EventName(a[2]);
+  if (name == "SendMessageW" && a.size() == 4) return ForSend(a, text, keys);
   if (name == "NLedSetDevice" && a.size() == 2 && a[1].find("LedNum=1,") != std::string::npos)
     return a[1].find("OffOnBlink=0") != std::string::npos ? "vibrator off" : "vibrator on";
   if (name == "SetSystemPowerState" && a.size() == 3) return PowerFlags(Int(a[1]));

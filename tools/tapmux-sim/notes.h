@@ -1,5 +1,7 @@
 // Readable notes for trace lines, printed after "  # ": the host's key
-// names for key indexes, virtual-key names, and what a few device calls mean.
+// names wherever a key index appears (or that the index has none), the key
+// names the configuration application received, virtual-key names, and what
+// a few device calls mean.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,8 @@
 #include "script.h"
 
+#include "nearest.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -118,6 +121,61 @@ bool IsHeader(const std::string& line) {
 }
 
 const size_t kMaxKeys = 256;
+
+const std::vector<CommandForm> kCommandForms = {
+    {"keys NAME...", "the host's key table in index order (- for no name, \"Two words\")"},
+    {"registry ... end", ".reg text, imported after the --registry files, before boot"},
+    {"down K, up K", "the host calls KeyTrap(1, K) or KeyTrap(2, K); K an index or a key name"},
+    {"event TYPE K", "the host calls KeyTrap(TYPE, K)"},
+    {"foreground class=\"C\" title=\"T\" process=\"P\" [style=0xS] [exstyle=0xE] [ignores-close]",
+     "that window comes to the front (made at its first mention)"},
+    {"foreground none", "no window is in front"},
+    {"reg [KEY] VALUE-LINE, reg [KEY], reg [-KEY]", "one registry edit in .reg syntax by another program"},
+    {"lock on|off", "the system writes \"Lock\" 1 or 0 under HKLM\\System\\State"},
+    {"ime N", "the input method writes its \"IMEmode\" N"},
+    {"settings-changed", "the configuration application asks for a reload"},
+    {"learn on|off|on-bad", "it switches learning mode (on-bad: on, without its window)"},
+    {"key-names", "it asks for the host's key names"},
+    {"fn-key", "it asks for the FN key's index"},
+    {"close-control", "WM_CLOSE to the control window"},
+    {"shell-ready on|off, wm-ready on|off", "what IsAPIReady answers for the shell's or window manager's API set"},
+    {"fail FUNCTION [from N] [always|once]", "the platform call FUNCTION fails from its N-th call, or at it only"},
+    {"bluetooth tray status=N, bluetooth tray none", "the Bluetooth stack's tray window answering N, or none"},
+    {"bluetooth radio off|connectable|discoverable", "the radio behind \"bthutil.dll\""},
+    {"bluetooth library present|none|no-getmode|no-setmode", "whether \"bthutil.dll\" loads and which entry point it lacks"},
+    {"wifi adapter \"VALUE-NAME\" D0..D4, wifi adapter none", "a power-managed adapter in that state, or none"},
+    {"display orientation 0|90|180|270, display no-orientation", "the screen's orientation, or a display that reports none"},
+    {"ras connections N", "active data connections, added until N are active"},
+    {"power state 0xFLAGS, power query-fails", "what GetSystemPowerState reports, or that it fails"},
+    {"unload", "the host unloads the module; it calls nothing after that"},
+    {"> [TIME] TEXT", "the next trace line is TEXT (... any run), at TIME N or N..M"},
+    {">! TEXT", "no line with TEXT until the next > expectation's line"},
+};
+
+// The command names of the forms: the first word of each alternative.
+const std::vector<std::string>& CommandNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const CommandForm& f : kCommandForms) {
+      std::string form = f.form;
+      for (size_t at = 0;;) {
+        std::string name = form.substr(at, form.find(' ', at) - at);
+        if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+        size_t next = form.find(", ", at);
+        if (next == std::string::npos) break;
+        at = next + 2;
+      }
+    }
+    return all;
+  }();
+  return names;
+}
+
+std::string UnknownCommand(const std::string& name) {
+  std::string near = Suggestion(name, CommandNames());
+  return "unknown command \"" + name + "\"" + (near.empty() ? "" : " (did you mean \"" + near + "\"?)") +
+         "; tapmux-sim --help lists the commands";
+}
 
 const std::map<std::string, Op> kSimpleCommands = {
     {"unload", Op::Unload},           {"settings-changed", Op::SettingsChanged},
@@ -249,7 +307,9 @@ class Reader {
       if (arg(0) != "on" && arg(0) != "off") throw BadInput{"\"" + name + "\" takes on or off"};
       return arg(0) == "on";
     };
-    if (words[at].quoted) throw BadInput{"unknown command \"" + name + "\""};
+    const std::vector<std::string>& known = CommandNames();
+    if (words[at].quoted || std::find(known.begin(), known.end(), name) == known.end())
+      throw BadInput{UnknownCommand(name)};
     auto simple = kSimpleCommands.find(name);
     if (simple != kSimpleCommands.end()) {
       count(0);
@@ -303,7 +363,7 @@ class Reader {
     } else if (name == "power") {
       Power(args, c);
     } else {
-      throw BadInput{"unknown command \"" + name + "\""};
+      throw BadInput{"\"" + name + "\" takes no time: it stands before the first timed line"};
     }
   }
 
@@ -312,7 +372,22 @@ class Reader {
     if (!word.quoted && ParseNumber(word.text, &index)) return (int)index;
     for (size_t k = 0; k < script_->keys.size(); k++)
       if (script_->keys[k] && *script_->keys[k] == word.text) return (int)k;
-    throw BadInput{"unknown key name \"" + word.text + "\""};
+    throw BadInput{UnknownKey(word.text)};
+  }
+
+  // The message for a key name the table lacks: the nearest name and the table.
+  std::string UnknownKey(const std::string& name) const {
+    std::string what = "unknown key name \"" + name + "\"";
+    std::vector<std::string> names;
+    std::string table;
+    for (size_t k = 0; k < script_->keys.size(); k++) {
+      const std::optional<std::string>& key = script_->keys[k];
+      if (key) names.push_back(*key);
+      bool quote = key && (key->empty() || key->find_first_of(" \t") != std::string::npos);
+      table += (k ? ", " : "") + std::to_string(k) + " " + (!key ? "-" : quote ? "\"" + *key + "\"" : *key);
+    }
+    if (names.empty()) return what + ": the script has no keys line with names, so keys go by index";
+    return what + " (nearest: \"" + names[Nearest(name, names)] + "\"); the key table: " + table;
   }
 
   void Foreground(const std::vector<Token>& args, Command* c) {
@@ -446,6 +521,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 }  // namespace
+
+bool ScriptOptions(const std::string& text, const std::string& fileName, std::vector<std::string>* options,
+                   std::string* error) {
+  static const std::string kOptions = "# options:";
+  options->clear();
+  std::string first = text.substr(0, text.find('\n'));
+  if (first.compare(0, kOptions.size(), kOptions) != 0) return true;
+  try {
+    for (const Token& word : Words(Trim(first.substr(kOptions.size())))) options->push_back(word.text);
+    return true;
+  } catch (const BadInput& e) {
+    *error = fileName + ":1: " + e.what;
+    return false;
+  }
+}
+
+const std::vector<CommandForm>& CommandForms() { return kCommandForms; }
 
 bool SplitRegEdit(const std::string& text, std::string* keyLine, std::string* valueLine) {
   if (text.empty() || text[0] != '[') return false;

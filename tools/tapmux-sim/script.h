@@ -76,6 +76,22 @@ struct Script {
 bool ParseScript(const std::string& text, const std::string& fileName, Script* script,
                  std::string* error);
 
+// The options a script's first line gives, "# options: --boot --seed 2",
+// as words (double quotes as in script lines); none without such a line.
+// False with *error "FILE:1: what is wrong" on a missing closing quote.
+bool ScriptOptions(const std::string& text, const std::string& fileName, std::vector<std::string>* options,
+                   std::string* error);
+
+// One form of a script line, for the help: how it is written (", " between
+// alternatives, each beginning with its command's name) and what it does.
+struct CommandForm {
+  const char* form;
+  const char* what;
+};
+
+// Every command the reader knows, and the expectations, in the README's order.
+const std::vector<CommandForm>& CommandForms();
+
 // Splits `TEXT` after a `reg` into the key line and the value line (empty
 // when there is none); false when it does not begin with a key line.
 bool SplitRegEdit(const std::string& text, std::string* keyLine, std::string* valueLine);

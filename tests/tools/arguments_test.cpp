@@ -1,0 +1,112 @@
+// tapmux-sim's options: the command line, a script's options line, and how
+// the two combine (the script's first, the command line's over them).
+#include "arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Split(const std::string& words) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t blank = words.find(' ', at);
+    if (blank == std::string::npos) blank = words.size();
+    if (blank > at) out.push_back(words.substr(at, blank - at));
+    at = blank + 1;
+  }
+  return out;
+}
+
+// The options line of dir/s.sim, then the command line over it, as a run
+// reads them; the error when either is refused.
+std::string Read(const std::string& optionsLine, const std::string& commandLine, sim::Arguments* a) {
+  std::string error;
+  if (!sim::ReadOptionsLine(Split(optionsLine), "dir/s.sim", a, &error)) return error;
+  if (!sim::ReadCommandLine(Split(commandLine), a, &error)) return error;
+  return "";
+}
+
+TEST(ArgumentsTest, CommandLineOverTheOptionsLine) {
+  struct Case {
+    const char* optionsLine;
+    const char* commandLine;
+    std::vector<std::string> registry;
+    bool boot, real, check;
+    uint32_t seed, tickStart;
+  };
+  std::vector<Case> cases = {
+      {"", "x.sim", {}, false, false, false, 0, 0},
+      {"", "--registry a.reg --boot --real --check --seed 7 --tick-start 0x10 x.sim", {"a.reg"}, true, true,
+       true, 7, 16},
+      {"", "--registry a.reg --registry b.reg x.sim", {"a.reg", "b.reg"}, false, false, false, 0, 0},
+      {"", "--seed=3 --seed 4 x.sim", {}, false, false, false, 4, 0},
+      {"", "x.sim --tick-start 4294967295", {}, false, false, false, 0, 4294967295u},
+      {"--boot --tick-start 4294965095", "x.sim", {}, true, false, false, 0, 4294965095u},
+      {"--tick-start 5 --seed 2", "--tick-start 6 x.sim", {}, false, false, false, 2, 6},
+      {"--boot", "--boot=false x.sim", {}, false, false, false, 0, 0},
+      {"--real", "--boot x.sim", {}, true, true, false, 0, 0},
+      {"--registry a.reg --registry /abs/b.reg", "--registry c.reg x.sim", {"dir/a.reg", "/abs/b.reg", "c.reg"},
+       false, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Arguments a;
+    std::string label = std::string(c.optionsLine) + " | " + c.commandLine;
+    ASSERT_EQ(Read(c.optionsLine, c.commandLine, &a), "") << label;
+    EXPECT_EQ(a.script, "x.sim") << label;
+    EXPECT_EQ(a.registryFiles, c.registry) << label;
+    EXPECT_EQ(a.boot, c.boot) << label;
+    EXPECT_EQ(a.real, c.real) << label;
+    EXPECT_EQ(a.check, c.check) << label;
+    EXPECT_EQ(a.seed, c.seed) << label;
+    EXPECT_EQ(a.tickStart, c.tickStart) << label;
+    EXPECT_FALSE(a.help) << label;
+  }
+}
+
+TEST(ArgumentsTest, BadInput) {
+  struct Case {
+    const char* optionsLine;
+    const char* commandLine;
+    const char* error;
+  };
+  std::vector<Case> cases = {
+      {"", "", "no script given"},
+      {"", "--boot", "no script given"},
+      {"", "a.sim b.sim", "one script only, not also \"b.sim\""},
+      {"", "--frob x.sim", "unknown option --frob"},
+      {"", "--chek x.sim", "unknown option --chek (did you mean --check?)"},
+      {"", "--tick-strat=5 x.sim", "unknown option --tick-strat=5 (did you mean --tick-start?)"},
+      {"", "-x x.sim", "unknown option -x"},
+      {"", "--seed -1 x.sim", "--seed: needs a number from 0 to 4294967295, not \"-1\""},
+      {"", "--seed 4294967296 x.sim", "--seed: needs a number from 0 to 4294967295, not \"4294967296\""},
+      {"", "--seed x --seed 4 x.sim", "--seed: needs a number from 0 to 4294967295, not \"x\""},
+      {"", "--tick-start 12ms x.sim", "--tick-start: needs a number from 0 to 4294967295, not \"12ms\""},
+      {"", "x.sim --seed", "--seed: 1 required N missing"},
+      {"--frob", "x.sim", "dir/s.sim:1: unknown option --frob (the options line)"},
+      {"--check", "x.sim", "dir/s.sim:1: --check belongs on the command line (the options line)"},
+      {"--help", "x.sim", "dir/s.sim:1: --help belongs on the command line (the options line)"},
+      {"other.sim", "x.sim", "dir/s.sim:1: the options line gives no script (the options line)"},
+      {"--seed x", "x.sim", "dir/s.sim:1: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
+  };
+  for (const Case& c : cases) {
+    sim::Arguments a;
+    EXPECT_EQ(Read(c.optionsLine, c.commandLine, &a), c.error) << c.optionsLine << " | " << c.commandLine;
+  }
+}
+
+TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
+  for (const char* words : {"--help", "-h", "x.sim -h"}) {
+    sim::Arguments a;
+    std::string error;
+    ASSERT_TRUE(sim::ReadCommandLine(Split(words), &a, &error)) << words << ": " << error;
+    EXPECT_TRUE(a.help) << words;
+  }
+  std::string help = sim::HelpText();
+  for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
+                           "-h,--help", "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
+                           ">! TEXT", "Exit codes"})
+    EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "arguments.h"
+
+#include "nearest.h"
+#include "script.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sim {
+
+const char kSeeHelp[] = "tapmux-sim --help lists every option and command";
+
+namespace {
+
+const char kAbout[] =
+    "tapmux-sim boots a simulated Windows CE device with tapmux.dll, a host keyboard driver and a configuration,\n"
+    "replays a timed script on it and prints what the device did, or checks the script's expectations.\n"
+    "A script's first line \"# options: ...\" gives options; those of the command line come after them.\n";
+
+const char kExitCodes[] =
+    "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
+    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n";
+
+bool Number32(const std::string& text, uint32_t* value) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || v > 0xFFFFFFFFull) return false;
+  *value = (uint32_t)v;
+  return true;
+}
+
+// A number option that may be given again: each value must be a number,
+// the last one counts.
+void NumberOption(CLI::App& app, const std::string& name, uint32_t* value, const std::string& what) {
+  auto number = [](std::string& text) -> std::string {
+    uint32_t unused;
+    return Number32(text, &unused) ? "" : "needs a number from 0 to 4294967295, not \"" + text + "\"";
+  };
+  app.add_option_function<std::string>(name, [value](const std::string& text) { Number32(text, value); }, what)
+      ->type_name("N")
+      ->check(CLI::Validator(number, ""))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// Every option, bound to *a: an option given sets its field, one not given
+// leaves it as it was. Options are declared here and nowhere else.
+void Declare(CLI::App& app, Arguments* a) {
+  app.set_help_flag("-h,--help", "prints this help and exits");
+  app.add_option_function<std::vector<std::string>>(
+         "--registry",
+         [a](const std::vector<std::string>& files) {
+           a->registryFiles.insert(a->registryFiles.end(), files.begin(), files.end());
+         },
+         "imports a .reg file before boot; several in order, then the script's registry blocks")
+      ->type_name("FILE.reg")
+      ->allow_extra_args(false);
+  app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
+  NumberOption(app, "--seed", &a->seed,
+               "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
+  app.add_flag("--real", a->real, "runs on the real clock with real threads (times are approximate)");
+  NumberOption(app, "--tick-start", &a->tickStart,
+               "GetTickCount at boot, decimal or 0x hex (4294963200: the wrap 4 s in)");
+  app.add_flag("--check", a->check, "checks the script's expectations instead of printing the trace");
+  app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
+}
+
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  return names;
+}
+
+// What the parse left over: an unknown option, or a word where none belongs.
+std::string Leftover(const CLI::App& app, const std::string& word) {
+  if (word.size() < 2 || word[0] != '-') return "one script only, not also \"" + word + "\"";
+  std::string near = Suggestion(word.substr(0, word.find('=')), OptionNames(app));
+  return "unknown option " + word + (near.empty() ? "" : " (did you mean " + near + "?)");
+}
+
+struct Given {
+  bool help = false, check = false, script = false;
+};
+
+bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, std::string* error) {
+  CLI::App app;
+  Declare(app, a);
+  app.allow_extras();
+  std::vector<std::string> reversed(words.rbegin(), words.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    given->help = true;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
+    return false;
+  }
+  if (!app.remaining().empty()) {
+    *error = Leftover(app, app.remaining()[0]);
+    return false;
+  }
+  given->check = app.count("--check") > 0;
+  given->script = app.count("SCRIPT") > 0;
+  return true;
+}
+
+std::string Folder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The script's lines, two columns as CLI11 prints the options.
+std::string CommandsHelp() {
+  std::string out = "Script lines (setup before the first timed line, then TIME COMMAND with TIME in ms, N or +N):\n";
+  for (const CommandForm& f : CommandForms()) {
+    std::string form = std::string("  ") + f.form;
+    out += form.size() < 40 ? form + std::string(40 - form.size(), ' ') : form + "\n" + std::string(40, ' ');
+    out += std::string(f.what) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error) {
+  Given given;
+  if (!Parse(words, a, &given, error)) return false;
+  a->help = given.help;
+  if (!a->help && a->script.empty()) {
+    *error = "no script given";
+    return false;
+  }
+  return true;
+}
+
+bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
+                     std::string* error) {
+  Given given;
+  size_t before = a->registryFiles.size();
+  std::string kept = a->script;
+  bool ok = Parse(words, a, &given, error);
+  if (ok && (given.help || given.check || given.script)) {
+    *error = given.help    ? "--help belongs on the command line"
+             : given.check ? "--check belongs on the command line"
+                           : "the options line gives no script";
+    ok = false;
+  }
+  a->script = kept;
+  if (!ok) {
+    *error = script + ":1: " + *error + " (the options line)";
+    return false;
+  }
+  for (size_t i = before; i < a->registryFiles.size(); i++)
+    if (a->registryFiles[i].compare(0, 1, "/") != 0) a->registryFiles[i] = Folder(script) + a->registryFiles[i];
+  return true;
+}
+
+std::string HelpText() {
+  Arguments unused;
+  CLI::App app(kAbout, "tapmux-sim");
+  Declare(app, &unused);
+  app.get_formatter()->column_width(24);
+  app.footer(CommandsHelp() + "\n" + kExitCodes);
+  return app.help();
+}
+
+}  // namespace sim

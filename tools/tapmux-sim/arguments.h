@@ -1,0 +1,39 @@
+// tapmux-sim's options: on the command line, and on a script's first line,
+// "# options: --boot --tick-start 4294965095", so that a script runs by hand
+// as it runs in its test. The script's options come first and the command
+// line's after them: a number the command line gives replaces the script's,
+// a flag either gives is set, and the --registry files of both are imported,
+// the script's first. A relative --registry path on the options line is
+// taken from the script's folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Arguments {
+  std::vector<std::string> registryFiles;
+  bool boot = false, real = false, check = false;
+  uint32_t seed = 0, tickStart = 0;
+  std::string script;
+  bool help = false;
+};
+
+// Reads the command line (without the program's name) over *a; only the
+// options it gives change. False with *error on bad input.
+bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error);
+
+// Reads the options line of `script` over *a. It may give every option but
+// --check, --help and a script. False with *error "SCRIPT:1: ..." on bad input.
+bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
+                     std::string* error);
+
+// Every option, the script's commands and the exit codes.
+std::string HelpText();
+
+// One line that points to the help, for the end of an error.
+extern const char kSeeHelp[];
+
+}  // namespace sim
