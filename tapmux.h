@@ -1,13 +1,18 @@
 // tapmux.dll: the module-wide runtime state and the two exports.
-// Every item is zero, null or none when the module is loaded.
+//
+// Every item is zero, null or none when the module is loaded. Shared words
+// are 32 bits wide: they are written only with the platform's interlocked
+// calls and read with ReadShared (platform/platform.h). Where a value is
+// wider (a pointer, a window handle on a 64-bit build), it is either written
+// once before any other thread can read it, or carried in a 32-bit word.
+//
+// StateLock guards every PressState, the held keys, the exchange that
+// publishes a configuration, LastKeyDown's writes and the system actions'
+// caches; every action runs with it held.
 #pragma once
 
 #include "config/model.h"
 #include "platform/platform.h"
-
-#include <atomic>
-#include <cstdint>
-#include <vector>
 
 #if defined(_WIN32)
 #define TAPMUX_EXPORT extern "C" __declspec(dllexport)
@@ -38,51 +43,75 @@ struct HostKeyTableEntry {
   DWORD Unused[4];
 };
 
+// Written by Init on the host's thread. The entry points are written before
+// the host's first KeyTrap and read by KeyTrap and by actions, which follow
+// a KeyTrap through StateLock. KeyNameList is written before
+// KeyNameListLength, which the control thread reads first.
 struct HostBinding {
-  std::atomic<HostEntryPoint> HostKeyDown{nullptr};
-  std::atomic<HostEntryPoint> HostKeyUp{nullptr};
-  std::atomic<HostEntryPoint> HostKeyHold{nullptr};
-  std::atomic<LONG> FnKeyIndex{0};  // 0: the host has no FN key
-  std::vector<BYTE> KeyNameList;
-  std::atomic<DWORD> KeyNameListLength{0};
+  HostEntryPoint HostKeyDown;
+  HostEntryPoint HostKeyUp;
+  HostEntryPoint HostKeyHold;
+  volatile LONG FnKeyIndex;  // 0: the host has no FN key; read by KeyTrap and the control thread
+  BYTE* KeyNameList;         // LocalAlloc'd; freed at unload
+  volatile LONG KeyNameListLength;
 };
 extern HostBinding Host;
 
+// The host's thread: the thread that called Init (written by Init). The FN
+// key's flags and the foreground process cache are its own; KeyTrap on
+// another thread keeps flags of its own for the call.
+extern volatile LONG HostThreadId;
+
 // ------------------------------------------------------- threads and events
+// Created and closed by the load and unload steps; read by every thread.
 extern CRITICAL_SECTION StateLock;
 extern HANDLE StopEvent;
 extern HANDLE GestureEvent;
 extern HANDLE VibrateEvent;
 extern HANDLE VibrateStopEvent;
-extern std::atomic<LONG> PendingPulseCount;
-extern std::atomic<LONG> ControlThreadFinished;
-extern std::atomic<LONG> GestureThreadFinished;
-extern std::atomic<LONG> VibrationThreadFinished;
-extern std::atomic<LONG> StateWatchThreadFinished;
+// Raised by KeyTrap and ExecuteAction, lowered by the vibration thread.
+extern volatile LONG PendingPulseCount;
+// Each set by its own thread as its last act; read by the unloading thread
+// (and VibrationThreadFinished, cleared after a stop, by the control thread).
+extern volatile LONG ControlThreadFinished;
+extern volatile LONG GestureThreadFinished;
+extern volatile LONG VibrationThreadFinished;
+extern volatile LONG StateWatchThreadFinished;
+// Written by the control thread and the unloading thread only.
 extern HANDLE VibrationThreadHandle;
 
 // --------------------------------------------------------------- key path
-// The key whose key-down the hook last took, read and written as one unit.
-class SharedKeyId {
- public:
+// The key whose key-down the hook last took. Written under StateLock (by
+// KeyTrap and ExecuteAction); read without it through the sequence word,
+// which is odd while a write is in progress, so its two fields are always
+// read as one.
+struct SharedKeyId {
+  volatile LONG Sequence;
+  volatile LONG KeyIndex;
+  volatile LONG FnLayer;
   KeyId Load() const;
   void Store(const KeyId& id);
-
- private:
-  std::atomic<uint64_t> word_{Pack(NoKey)};
-  static uint64_t Pack(const KeyId& id);
 };
 extern SharedKeyId LastKeyDown;
 
 // ------------------------------------------------------------ control link
-extern std::atomic<LONG> LearningMode;
-extern std::atomic<HWND> LearningWindow;
-extern std::atomic<UINT> KeyEventMessage;  // id of "_KEY_EVENT_MESSAGE_"
-extern std::atomic<HWND> ControlWindow;
+// Written by the control thread; read by KeyTrap (LearningMode first; the
+// window is stored before the mode is switched on, cleared before it is
+// switched off). Window handles are carried as 32-bit words, which is what
+// a window handle is on every platform the module runs on.
+extern volatile LONG LearningMode;
+extern volatile LONG LearningWindow;
+extern volatile LONG KeyEventMessage;  // id of "_KEY_EVENT_MESSAGE_"
+// Written by the control thread; read by the unloading thread.
+extern volatile LONG ControlWindow;
+
+inline LONG WindowWord(HWND window) { return (LONG)(LONG_PTR)window; }
+inline HWND WordWindow(LONG word) { return (HWND)(LONG_PTR)word; }
 
 // ------------------------------------------------------------ device state
-extern std::atomic<LONG> FnLayerState;  // 0 off, 2 or 1 on (one or two FN presses to leave)
-extern std::atomic<LONG> DeviceLocked;
+// Written by the state watcher; read by KeyTrap.
+extern volatile LONG FnLayerState;  // 0 off, 2 or 1 on (one or two FN presses to leave)
+extern volatile LONG DeviceLocked;
 
 // ------------------------------------------------------------ configuration
 // The configuration in force. Readers (KeyTrap on any thread, the gesture
@@ -97,12 +126,12 @@ class ConfigReader {
  public:
   ConfigReader();
   ~ConfigReader();
-  ConfigReader(const ConfigReader&) = delete;
-  ConfigReader& operator=(const ConfigReader&) = delete;
   const Configuration& operator*() const { return *config_; }
   const Configuration* operator->() const { return config_; }
 
  private:
+  ConfigReader(const ConfigReader&);
+  ConfigReader& operator=(const ConfigReader&);
   int slot_;  // -1: no slot was free
   Configuration* config_;
 };
@@ -122,12 +151,7 @@ struct HeldKey {
 };
 const LONG HeldKeyCapacity = 16;
 extern HeldKey HeldKeys[HeldKeyCapacity];
-extern std::atomic<LONG> HeldKeyCount;
-
-// The host's thread: the thread that called Init. The FN-key flags and the
-// foreground process cache are its own; KeyTrap on another thread keeps
-// its own for the call.
-extern std::atomic<DWORD> HostThreadId;
+extern volatile LONG HeldKeyCount;
 
 // Requests one vibration pulse.
 void RequestPulse();

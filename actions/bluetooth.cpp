@@ -2,7 +2,7 @@
 // there, else through the Bluetooth utility library. The route is chosen on
 // every call; what each route needs is kept for the module's life.
 // Everything here runs inside ExecuteAction, so StateLock guards the caches.
-#include "actions/system_actions.h"
+#include "actions/bluetooth.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ struct WidcommIds {
 // Registered on the first message-route call; 0 means not yet.
 WidcommIds WidcommMessageIds;
 
-// An exported entry point as its own type (through the generic function
-// pointer type, which converts to any other without complaint).
-template <class Proc>
-Proc EntryPoint(HMODULE library, LPCWSTR name) {
-  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddressW(library, name)));
-}
-
 void ToggleThroughTray(HWND tray) {
   WidcommIds& ids = WidcommMessageIds;
   if (!ids.GetStackStatus || !ids.SetStackConfig) {
@@ -46,8 +39,8 @@ bool BthUtilReady() {
   if (cache.GetMode && cache.SetMode) return true;
   if (!cache.Library) cache.Library = LoadLibraryW(TEXT("bthutil.dll"));
   if (!cache.Library) return false;
-  cache.GetMode = EntryPoint<BthGetModeProc>(cache.Library, TEXT("BthGetMode"));
-  cache.SetMode = EntryPoint<BthSetModeProc>(cache.Library, TEXT("BthSetMode"));
+  cache.GetMode = GetProcAddressAs<BthGetModeProc>(cache.Library, TEXT("BthGetMode"));
+  cache.SetMode = GetProcAddressAs<BthSetModeProc>(cache.Library, TEXT("BthSetMode"));
   return cache.GetMode && cache.SetMode;
 }
 
@@ -61,7 +54,7 @@ void ToggleThroughLibrary(bool discoverable) {
 
 }  // namespace
 
-void ToggleBluetooth(const Payload::ToggleBluetooth& action) {
+void ToggleBluetooth(const ToggleBluetoothPayload& action) {
   HWND tray = FindWindowW(TEXT("WCE_BTTRAY"), NULL);
   if (tray)
     ToggleThroughTray(tray);

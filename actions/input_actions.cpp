@@ -3,9 +3,6 @@
 // the foreground window. No result is examined beyond what each step needs.
 #include "actions/input_actions.h"
 
-#include "config/text.h"
-
-#include <cstring>
 
 namespace {
 
@@ -14,14 +11,14 @@ const HWND FocusWindow = (HWND)(LONG_PTR)-1;
 const WCHAR CarriageReturn = 0x0D;
 
 struct Modifier {
-  BYTE Payload::SendKey::*Flag;
+  BYTE SendKeyPayload::*Flag;
   BYTE Vk;
 };
 // Pressed in this order, released in the reverse one.
 const Modifier Modifiers[] = {
-    {&Payload::SendKey::Ctrl, VK_CONTROL}, {&Payload::SendKey::Shift, VK_SHIFT},
-    {&Payload::SendKey::Alt, VK_MENU},     {&Payload::SendKey::Win, VK_LWIN},
-    {&Payload::SendKey::RWin, VK_RWIN},
+    {&SendKeyPayload::Ctrl, VK_CONTROL}, {&SendKeyPayload::Shift, VK_SHIFT},
+    {&SendKeyPayload::Alt, VK_MENU},     {&SendKeyPayload::Win, VK_LWIN},
+    {&SendKeyPayload::RWin, VK_RWIN},
 };
 const size_t ModifierCount = sizeof(Modifiers) / sizeof(Modifiers[0]);
 
@@ -48,18 +45,18 @@ void SendCtrlV() {
 // Puts `text` on the open, emptied clipboard and pastes it. A block that
 // cannot be had ends the paste; a block SetClipboardData refuses is still
 // ours and is freed (only an accepted block belongs to the clipboard).
-void PlaceAndPaste(const WString& text) {
-  size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+void PlaceAndPaste(const String& text) {
+  DWORD bytes = (text.Length + 1) * (DWORD)sizeof(WCHAR);
   HLOCAL block = LocalAlloc(LMEM_FIXED, bytes);
   if (!block) return;
-  std::memcpy(block, text.c_str(), bytes);
+  memcpy(block, text.Chars, bytes);
   if (!SetClipboardData(CF_UNICODETEXT, block)) LocalFree(block);
   SendCtrlV();
 }
 
 // The keystrokes go out while the clipboard is still open; once opened it
 // is closed on every path.
-void PasteText(const WString& text) {
+void PasteText(const String& text) {
   if (!OpenClipboard(NULL)) return;
   if (EmptyClipboard()) PlaceAndPaste(text);
   CloseClipboard();
@@ -67,13 +64,18 @@ void PasteText(const WString& text) {
 
 // Only the first carriage return is dropped (a CR LF line end typed as one
 // line feed); later ones are typed.
-void TypeCharacters(const WString& text) {
-  WString copy = text;
-  ReplaceFirst(copy, WString(1, CarriageReturn), WString());
-  for (WCHAR unit : copy) PostKeyPair(0, unit);
+void TypeCharacters(const String& text) {
+  bool dropped = false;
+  for (DWORD i = 0; i < text.Length; i++) {
+    if (text.Chars[i] == CarriageReturn && !dropped) {
+      dropped = true;
+      continue;
+    }
+    PostKeyPair(0, text.Chars[i]);
+  }
 }
 
-LPCWSTR OrNull(const WString& s) { return s.empty() ? NULL : s.c_str(); }
+LPCWSTR OrNull(const String& s) { return s.Length == 0 ? NULL : s.Chars; }
 
 // Windows with an OK button, maximisable ones and the explorer are left
 // through the shell's Right-Windows + F6 sequence instead of WM_CLOSE.
@@ -91,36 +93,36 @@ void PressKey(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_SILENT, 0); }
 
 void ReleaseKey(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0); }
 
-void RunProgram(const Payload::RunProgram& action) {
-  if (action.Path.empty()) return;
+void RunProgram(const RunProgramPayload& action) {
+  if (action.Path.Length == 0) return;
   SHELLEXECUTEINFO info;
-  std::memset(&info, 0, sizeof info);
+  memset(&info, 0, sizeof info);
   info.cbSize = sizeof info;  // 60 bytes on the device
   info.lpVerb = TEXT("Open");
-  info.lpFile = action.Path.c_str();
+  info.lpFile = action.Path.Chars;
   info.lpParameters = OrNull(action.Argument);
   info.nShow = SW_SHOWNORMAL;
   ShellExecuteEx(&info);
 }
 
-void SendKey(const Payload::SendKey& action) {
+void SendKey(const SendKeyPayload& action) {
   if (action.KeyCode == -1) return;
   for (size_t i = 0; i < ModifierCount; i++)
     if (action.*Modifiers[i].Flag) PressKey(Modifiers[i].Vk);
   // F4 would otherwise land on a display that is off.
   if (action.KeyCode == VK_F4) SetSystemPowerState(NULL, POWER_STATE_ON, POWER_FORCE);
-  if (action.Target == 0) TapKey((BYTE)(action.KeyCode & 0xFF));
-  if (action.Target == 1) PostKeyPair((UINT)action.KeyCode, (UINT)action.KeyCode);
+  if (action.Target == TargetKeyboardEvent) TapKey((BYTE)(action.KeyCode & 0xFF));
+  if (action.Target == TargetKeyMessage) PostKeyPair((UINT)action.KeyCode, (UINT)action.KeyCode);
   for (size_t i = ModifierCount; i-- > 0;)
     if (action.*Modifiers[i].Flag) ReleaseKey(Modifiers[i].Vk);
 }
 
-void TypeText(const Payload::TypeText& action) {
-  if (action.Method == 0) PasteText(action.Text);
-  if (action.Method == 1) TypeCharacters(action.Text);
+void TypeText(const TypeTextPayload& action) {
+  if (action.Method == MethodPaste) PasteText(action.Text);
+  if (action.Method == MethodType) TypeCharacters(action.Text);
 }
 
-void ActivateWindow(const Payload::ActivateWindow& action) {
+void ActivateWindow(const ActivateWindowPayload& action) {
   LPCWSTR className = OrNull(action.Class);
   LPCWSTR title = OrNull(action.Text);
   if (!className && !title) className = TEXT("DesktopExplorerWindow");
@@ -128,7 +130,7 @@ void ActivateWindow(const Payload::ActivateWindow& action) {
   if (window) SetForegroundWindow(window);
 }
 
-void CloseForeground(const Payload::CloseForeground& action) {
+void CloseForeground(const CloseForegroundPayload& action) {
   HWND window = GetForegroundWindow();
   if (!window || window == GetDesktopWindow()) return;
   if (action.Minimize) {

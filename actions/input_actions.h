@@ -3,11 +3,11 @@
 
 #include "config/model.h"
 
-void RunProgram(const Payload::RunProgram& action);
-void SendKey(const Payload::SendKey& action);
-void TypeText(const Payload::TypeText& action);
-void ActivateWindow(const Payload::ActivateWindow& action);
-void CloseForeground(const Payload::CloseForeground& action);
+void RunProgram(const RunProgramPayload& action);
+void SendKey(const SendKeyPayload& action);
+void TypeText(const TypeTextPayload& action);
+void ActivateWindow(const ActivateWindowPayload& action);
+void CloseForeground(const CloseForegroundPayload& action);
 
 // A silent key press or release through keybd_event.
 void PressKey(BYTE vk);

@@ -6,9 +6,6 @@
 #include "config/registry_values.h"
 #include "tapmux.h"
 
-#include <atomic>
-#include <cstring>
-
 namespace {
 
 // The power manager's device class of network adapters (PMCLASS_NDIS_MINIPORT).
@@ -19,20 +16,35 @@ const size_t RasConnectionSlots = 10;
 // The key NativeKeyPress is replaying and the thread replaying it (0 when
 // none), written by that thread only. Another thread never finds its own id
 // here, so it never reads the key as its own replay.
-std::atomic<LONG> ReplayedKey{0};
-std::atomic<DWORD> ReplayThread{0};
+volatile LONG ReplayedKey;
+volatile LONG ReplayThread;
+
+// Replays the key down, held and up through the host, this long apart.
+const DWORD ReplayStepMs = 10;
+
+// The first name seen that names a network adapter.
+struct AdapterSearch {
+  WCHAR Name[NameChars];
+  bool Found;
+};
+
+void KeepAdapter(void* context, const WCHAR* name, DWORD length) {
+  AdapterSearch& search = *static_cast<AdapterSearch*>(context);
+  if (search.Found || wcsstr(name, NdisMiniportClass) == NULL) return;
+  memcpy(search.Name, name, (length + 1) * sizeof(WCHAR));
+  search.Found = true;
+}
 
 // The first value name under the power-state key naming a network adapter
-// ("{class}\device"); empty when there is none.
-WString FindWifiAdapter() {
+// ("{class}\device"); false when there is none. Every name is enumerated,
+// then the key is closed, before the adapter is used.
+bool FindWifiAdapter(AdapterSearch& search) {
+  search.Found = false;
   HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PowerStateKey, 0, 0, &key) != ERROR_SUCCESS) return WString();
-  StringList names;
-  EnumerateNames(key, names, false);
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PowerStateKey, 0, 0, &key) != ERROR_SUCCESS) return false;
+  EnumerateNames(key, false, KeepAdapter, &search);
   RegCloseKey(key);
-  for (const WString& name : names)
-    if (name.find(NdisMiniportClass) != WString::npos) return name;
-  return WString();
+  return search.Found;
 }
 
 // Toggling between on and idle; a failed query counts as not idle.
@@ -45,9 +57,9 @@ DWORD ToggledOnOrIdle() {
 
 DWORD RequestedPowerState(LONG powerType) {
   switch (powerType) {
-    case 0: return ToggledOnOrIdle();
-    case 1: return POWER_STATE_SUSPEND;
-    case 2: return POWER_STATE_RESET;
+    case PowerToggleIdle: return ToggledOnOrIdle();
+    case PowerSuspend: return POWER_STATE_SUSPEND;
+    case PowerReset: return POWER_STATE_RESET;
     default: return 0;  // a request that names no state
   }
 }
@@ -55,7 +67,7 @@ DWORD RequestedPowerState(LONG powerType) {
 // A zeroed DEVMODE asking for `fields`; dmSize is the platform's own size
 // of the record (192 bytes on the device).
 void PrepareDevMode(DEVMODEW& mode, DWORD fields) {
-  std::memset(&mode, 0, sizeof mode);
+  memset(&mode, 0, sizeof mode);
   mode.dmSize = (WORD)sizeof mode;
   mode.dmFields = fields;
 }
@@ -70,10 +82,10 @@ DWORD OrientationForAngle(LONG angle) {
 }
 
 // Type 1 steps a quarter turn: 0 -> 270 -> 180 -> 90 -> 0.
-DWORD NextOrientation(const Payload::RotateScreen& action, DWORD current) {
-  if (action.RotationType == 0)
+DWORD NextOrientation(const RotateScreenPayload& action, DWORD current) {
+  if (action.RotationType == RotationToggle)
     return current != DMDO_0 ? DMDO_0 : OrientationForAngle(action.RotationAngle);
-  if (action.RotationType != 1) return DMDO_0;
+  if (action.RotationType != RotationStep) return DMDO_0;
   switch (current) {
     case DMDO_0: return DMDO_270;
     case DMDO_270: return DMDO_180;
@@ -96,21 +108,21 @@ bool QueryOrientation(DWORD* orientation) {
 }  // namespace
 
 void ToggleWifi() {
-  WString device = FindWifiAdapter();
-  if (device.empty()) return;
-  PVOID name = const_cast<WCHAR*>(device.c_str());
+  AdapterSearch search;
+  if (!FindWifiAdapter(search)) return;
+  PVOID name = search.Name;
   CEDEVICE_POWER_STATE state = PwrDeviceUnspecified;
   if (GetDevicePower(name, POWER_NAME, &state) != ERROR_SUCCESS) return;
   // A powered-down adapter comes fully on; one in D0 to D3 goes down.
   SetDevicePower(name, POWER_NAME, state == D4 ? D0 : D4);
 }
 
-void PowerControl(const Payload::PowerControl& action) {
+void PowerControl(const PowerControlPayload& action) {
   SetSystemPowerState(NULL, RequestedPowerState(action.PowerType), POWER_FORCE);
 }
 
 // The new orientation is set even when it equals the current one.
-void RotateScreen(const Payload::RotateScreen& action) {
+void RotateScreen(const RotateScreenPayload& action) {
   DWORD current;
   if (!QueryOrientation(&current)) return;
   DEVMODEW mode;
@@ -123,7 +135,7 @@ void RotateScreen(const Payload::RotateScreen& action) {
 // buffer holds make the enumeration fail, and then none is.
 void HangUpConnection() {
   RASCONN connections[RasConnectionSlots];
-  std::memset(connections, 0, sizeof connections);
+  memset(connections, 0, sizeof connections);
   connections[0].dwSize = sizeof(RASCONN);  // 52 bytes on the device
   DWORD size = sizeof connections;
   DWORD count = 0;
@@ -136,26 +148,26 @@ void HangUpConnection() {
 // from inside another one (the host offering another key to KeyTrap from its
 // entry point) gives the outer one its marker back when it ends.
 void NativeKeyPress(const WindowRule& rule) {
-  HostEntryPoint down = Host.HostKeyDown.load();
-  HostEntryPoint hold = Host.HostKeyHold.load();
-  HostEntryPoint up = Host.HostKeyUp.load();
+  HostEntryPoint down = Host.HostKeyDown;
+  HostEntryPoint hold = Host.HostKeyHold;
+  HostEntryPoint up = Host.HostKeyUp;
   if (!down || !hold || !up || !rule.Owner) return;
   DWORD key = (DWORD)rule.Owner->KeyIndex;
-  LONG outerKey = ReplayedKey.load();
-  DWORD outerThread = ReplayThread.load();
-  ReplayedKey.store(rule.Owner->KeyIndex);
-  ReplayThread.store(GetCurrentThreadId());
+  LONG outerKey = ReadShared(&ReplayedKey);
+  LONG outerThread = ReadShared(&ReplayThread);
+  InterlockedExchange(&ReplayedKey, rule.Owner->KeyIndex);
+  InterlockedExchange(&ReplayThread, (LONG)GetCurrentThreadId());
   down(key, GetTickCount());
-  Sleep(10);
+  Sleep(ReplayStepMs);
   hold(key, GetTickCount());
-  Sleep(10);
+  Sleep(ReplayStepMs);
   up(key, GetTickCount());
-  ReplayThread.store(outerThread);
-  ReplayedKey.store(outerKey);
+  InterlockedExchange(&ReplayThread, outerThread);
+  InterlockedExchange(&ReplayedKey, outerKey);
 }
 
 bool IsReplayedKey(INT keyIndex) {
-  DWORD thread = ReplayThread.load();
+  LONG thread = ReadShared(&ReplayThread);
   if (thread == 0) return false;
-  return ReplayedKey.load() == keyIndex && thread == GetCurrentThreadId();
+  return ReadShared(&ReplayedKey) == keyIndex && thread == (LONG)GetCurrentThreadId();
 }

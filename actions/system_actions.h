@@ -1,18 +1,14 @@
-// The system actions: Bluetooth, Wi-Fi, power, rotation, hang-up and the
-// replay of a key through the host. They keep two caches for the module's life.
+// The system actions besides Bluetooth (actions/bluetooth.h): Wi-Fi, power,
+// rotation, hang-up and the replay of a key through the host.
 #pragma once
 
 #include "config/model.h"
 
-void ToggleBluetooth(const Payload::ToggleBluetooth& action);
 void ToggleWifi();
-void PowerControl(const Payload::PowerControl& action);
-void RotateScreen(const Payload::RotateScreen& action);
+void PowerControl(const PowerControlPayload& action);
+void RotateScreen(const RotateScreenPayload& action);
 void HangUpConnection();
 void NativeKeyPress(const WindowRule& rule);
-
-// At unload: frees the Bluetooth utility library if it was loaded.
-void ReleaseActionCache();
 
 // True while NativeKeyPress replays `keyIndex` through the host, on the
 // replaying thread. A host that offers the replayed events to KeyTrap again

@@ -31,7 +31,8 @@ const Sequence Sequences[] = {
 void BM_ClassifyPresses(benchmark::State& state) {
   const Sequence& s = Sequences[state.range(0)];
   for (auto _ : state) {
-    Classification c = ClassifyPresses(s.times, s.now, 300, 300, s.hasDoubleClickAction);
+    Classification c =
+        ClassifyPresses(s.times.data(), (DWORD)s.times.size(), s.now, 300, 300, s.hasDoubleClickAction);
     benchmark::DoNotOptimize(c);
   }
   state.SetLabel(s.name);

@@ -1,10 +1,13 @@
 // Loading the configuration from HKEY_LOCAL_MACHINE\Software\Quorvane.
 //
-// A load builds a whole new Configuration aside, starting from the settings
-// and exception lists in force (an absent value, or a missing root key, keeps
-// them), and publishes it in one step. Keys are opened by their full path, one
-// at a time, and each is closed before the next is opened. Paths are composed
-// in full from the enumerated names: nothing is truncated.
+// A load builds a whole new Configuration aside, in an arena of its own,
+// starting from the settings and exception lists in force (an absent value,
+// or a missing root key, keeps them), and publishes it in one step. Every
+// value is read through the table of values, in its order. Keys are opened
+// by their full path, one at a time, and each is closed before the next is
+// opened. Paths are composed in full from the enumerated names: nothing is
+// truncated. A load that cannot get the memory it needs publishes nothing:
+// the configuration in force stays.
 //
 // What values of an unexpected size give:
 // - a number whose data exceed 4 bytes (the registry reports ERROR_MORE_DATA)
@@ -17,218 +20,356 @@
 // enumerated (invalid handle, key deleted) ends the enumeration.
 #include "config/loader.h"
 
+#include "config/binding_index.h"
 #include "config/registry_values.h"
+#include "config/rule_index.h"
 #include "config/text.h"
+#include "config/values.h"
 #include "device/vibration.h"
-
-#include <algorithm>
 
 namespace {
 
-const WCHAR RootPath[] = TEXT("Software\\Quorvane");
-const WCHAR ClassExceptionsPath[] = TEXT("Software\\Quorvane\\WindowExceptions\\Class");
-const WCHAR TextExceptionsPath[] = TEXT("Software\\Quorvane\\WindowExceptions\\Text");
-const WCHAR ProcessExceptionsPath[] = TEXT("Software\\Quorvane\\WindowExceptions\\Process");
-const WCHAR KeysPath[] = TEXT("Software\\Quorvane\\Keys");
-const WCHAR FallbackRuleName[] = TEXT("*");
-const WCHAR* const GestureNames[GestureCount] = {TEXT("Click"), TEXT("DoubleClick"),
-                                                 TEXT("LongPress")};
+// The longest path a load composes: the keys path and three names of at
+// most 511 characters, with their separators.
+const DWORD PathChars = 24 + 3 * NameChars + 16;
 
-HKEY OpenKey(const WString& path) {
+struct Path {
+  WCHAR Chars[PathChars];
+  DWORD Length;
+};
+
+void SetPath(Path& path, const WCHAR* text) {
+  path.Length = (DWORD)wcslen(text);
+  memcpy(path.Chars, text, (path.Length + 1) * sizeof(WCHAR));
+}
+
+// `parent` "\" `name`.
+void ChildPath(Path& child, const Path& parent, const WCHAR* name, DWORD length) {
+  memcpy(child.Chars, parent.Chars, parent.Length * sizeof(WCHAR));
+  child.Chars[parent.Length] = TEXT('\\');
+  memcpy(child.Chars + parent.Length + 1, name, length * sizeof(WCHAR));
+  child.Length = parent.Length + 1 + length;
+  child.Chars[child.Length] = 0;
+}
+
+HKEY OpenKey(const WCHAR* path) {
   HKEY key = NULL;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key) != ERROR_SUCCESS) return NULL;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS) return NULL;
   return key;
 }
 
-WString Child(const WString& path, const WString& name) { return path + TEXT("\\") + name; }
-
-LONG ReadSigned(HKEY key, LPCWSTR name) { return (LONG)ReadNumber(key, name, 0); }
-BYTE ReadFlag(HKEY key, LPCWSTR name) { return ReadNumber(key, name, 0) != 0; }
-
-// Reads the payload values of an action's type, each preset to its default.
-struct PayloadReader {
-  HKEY key;
-  void operator()(Payload::RunProgram& p) const {
-    p.Path = ReadStringValue(key, TEXT("Path"));
-    p.Argument = ReadStringValue(key, TEXT("Argument"));
-  }
-  void operator()(Payload::SendKey& p) const {
-    p.KeyCode = ReadSigned(key, TEXT("KeyCode"));
-    p.Target = ReadSigned(key, TEXT("Target"));
-    p.Ctrl = ReadFlag(key, TEXT("Ctrl"));
-    p.Shift = ReadFlag(key, TEXT("Shift"));
-    p.Alt = ReadFlag(key, TEXT("Alt"));
-    p.Win = ReadFlag(key, TEXT("Win"));
-    p.RWin = ReadFlag(key, TEXT("RWin"));
-  }
-  void operator()(Payload::TypeText& p) const {
-    p.Text = ReadStringValue(key, TEXT("Text"));
-    ConvertTextEscapes(p.Text);
-    p.Method = ReadSigned(key, TEXT("Method"));
-  }
-  void operator()(Payload::ActivateWindow& p) const {
-    p.Class = ReadStringValue(key, TEXT("Class"));
-    p.Text = ReadStringValue(key, TEXT("Text"));
-  }
-  void operator()(Payload::CloseForeground& p) const { p.Minimize = ReadFlag(key, TEXT("Minimize")); }
-  void operator()(Payload::ToggleBluetooth& p) const {
-    p.Discoverable = ReadFlag(key, TEXT("Discoverable"));
-  }
-  void operator()(Payload::ToggleWifi&) const {}
-  void operator()(Payload::PowerControl& p) const { p.PowerType = ReadSigned(key, TEXT("PowerType")); }
-  void operator()(Payload::RotateScreen& p) const {
-    p.RotationType = ReadSigned(key, TEXT("RotationType"));
-    p.RotationAngle = ReadSigned(key, TEXT("RotationAngle"));
-  }
-  void operator()(Payload::HangUpConnection&) const {}
-  void operator()(Payload::NativeKeyPress&) const {}
+// Names enumerated into an arena, growing by doubling.
+struct NameList {
+  String* Items;
+  DWORD Count;
+  DWORD Capacity;
+  Arena* Memory;
 };
 
-std::unique_ptr<Action> LoadAction(const WString& path) {
-  HKEY key = OpenKey(path);
-  if (!key) return nullptr;
-  std::unique_ptr<Action> action = MakeAction(ReadSigned(key, TEXT("ActionType")));
-  if (action) std::visit(PayloadReader{key}, action->Payload);
+void AppendName(void* context, const WCHAR* name, DWORD length) {
+  NameList& list = *static_cast<NameList*>(context);
+  if (list.Count == list.Capacity) {
+    DWORD capacity = list.Capacity == 0 ? 8 : list.Capacity * 2;
+    String* items = AllocateArray<String>(*list.Memory, capacity);
+    if (items == NULL) return;
+    if (list.Count != 0) memcpy(items, list.Items, list.Count * sizeof(String));
+    list.Items = items;
+    list.Capacity = capacity;
+  }
+  list.Items[list.Count++] = CopyString(*list.Memory, name, length);
+}
+
+NameList Enumerate(HKEY key, bool subkeys, Arena& memory) {
+  NameList list = {NULL, 0, 0, &memory};
+  EnumerateNames(key, subkeys, AppendName, &list);
+  return list;
+}
+
+void ReadString(HKEY key, const ValueSpec& spec, String& field, Arena& memory) {
+  WCHAR text[StringValueChars];
+  DWORD length = ReadStringValue(key, spec.Name, text);
+  if (spec.Kind == EscapedKind) ConvertTextEscapes(text, &length);
+  field = CopyString(memory, text, length);
+}
+
+// Reads the values of `level` (and, for an action's payload, of its type)
+// into `record`. Settings are preset to the values in force, everything
+// else to its default.
+void ReadValues(HKEY key, BYTE level, BYTE actionType, void* record, Arena& memory) {
+  for (DWORD i = 0; i < ValueCount; i++) {
+    const ValueSpec& spec = Values[i];
+    if (spec.Level != level || spec.ActionType != actionType) continue;
+    BYTE* field = (BYTE*)record + spec.Offset;
+    if (spec.Kind == StringKind || spec.Kind == EscapedKind) {
+      ReadString(key, spec, *(String*)field, memory);
+      continue;
+    }
+    DWORD preset = level == SettingsLevel ? *(DWORD*)field : (DWORD)spec.Default;
+    DWORD value = ReadNumber(key, spec.Name, preset);
+    if (spec.Kind == FlagKind)
+      *field = value != 0;
+    else
+      *(DWORD*)field = value;
+  }
+}
+
+// The action of one gesture; null when its key is missing or its type is
+// not 1 to 11.
+Action* LoadAction(const Path& path, Arena& memory) {
+  HKEY key = OpenKey(path.Chars);
+  if (!key) return NULL;
+  Action head;
+  ReadValues(key, ActionLevel, 0, &head, memory);
+  Action* action = NULL;
+  if (head.ActionType >= ActionRunProgram && head.ActionType <= ActionNativeKeyPress)
+    action = (Action*)Allocate(memory, sizeof(Action));
+  if (action != NULL) {
+    action->ActionType = head.ActionType;
+    ReadValues(key, ActionLevel, (BYTE)head.ActionType, &action->Payload, memory);
+  }
   RegCloseKey(key);
   return action;
 }
 
-std::unique_ptr<WindowRule> LoadRule(const WString& path, KeyBinding* owner) {
-  HKEY key = OpenKey(path);
-  if (!key) return nullptr;
-  std::unique_ptr<WindowRule> rule(new WindowRule());
-  rule->ProcessKey = ReadFlag(key, TEXT("ProcessKey"));
-  rule->MatchType = ReadSigned(key, TEXT("MatchType"));
-  rule->WindowText = ReadStringValue(key, TEXT("WindowText"));
-  rule->KeyMode = ReadSigned(key, TEXT("KeyMode"));
-  rule->KeyMapCode = ReadSigned(key, TEXT("KeyMapCode"));
-  rule->KeyRepeatInterval = ReadSigned(key, TEXT("KeyRepeatInterval"));
-  rule->RepeatKey = ReadFlag(key, TEXT("RepeatKey"));
+WindowRule* LoadRule(const Path& path, KeyBinding* owner, Arena& memory) {
+  HKEY key = OpenKey(path.Chars);
+  if (!key) return NULL;
+  WindowRule* rule = (WindowRule*)Allocate(memory, sizeof(WindowRule));
+  if (rule == NULL) {
+    RegCloseKey(key);
+    return NULL;
+  }
+  ReadValues(key, RuleLevel, 0, rule, memory);
   rule->Owner = owner;
   RegCloseKey(key);
-  if (rule->KeyMode == 0)
-    for (UINT g = 0; g < GestureCount; g++) rule->GestureActions[g] = LoadAction(Child(path, GestureNames[g]));
+  if (rule->KeyMode != GestureMode) return rule;
+  for (UINT g = 0; g < GestureCount; g++) {
+    Path action;
+    ChildPath(action, path, GestureNames[g], (DWORD)wcslen(GestureNames[g]));
+    rule->GestureActions[g] = LoadAction(action, memory);
+  }
   return rule;
 }
 
-// The rule names of a binding key with "*" moved to the front; false when
-// there is no "*" rule, so entry 0 is left for the default rule.
-bool FallbackFirst(StringList& names) {
-  auto fallback = std::find(names.begin(), names.end(), FallbackRuleName);
-  if (fallback == names.end()) return false;
-  std::rotate(names.begin(), fallback, fallback + 1);
-  return true;
+bool IsFallback(const String& name) { return wcscmp(name.Chars, FallbackRuleName) == 0; }
+
+// Moves "*" to the front of the rule names; false when there is none, so
+// entry 0 is left for the default rule.
+bool FallbackFirst(NameList& names) {
+  for (DWORD i = 0; i < names.Count; i++) {
+    if (!IsFallback(names.Items[i])) continue;
+    String fallback = names.Items[i];
+    memmove(names.Items + 1, names.Items, i * sizeof(String));
+    names.Items[0] = fallback;
+    return true;
+  }
+  return false;
 }
 
-void LoadBinding(Configuration& config, const KeyId& id) {
-  if (FindBinding(config, id)) return;
-  WString path = Child(KeysPath, CanonicalKeyName(id));
-  HKEY key = OpenKey(path);
-  if (!key) return;
-  KeyBinding* binding = new KeyBinding();
-  config.Bindings[id].reset(binding);
+// One binding, under `path`; null when its key cannot be opened.
+KeyBinding* LoadBinding(const KeyId& id, Configuration& config, Arena& scratch) {
+  WCHAR name[16];
+  Path path;
+  DWORD length = CanonicalKeyName(id, name);
+  Path keys;
+  SetPath(keys, KeysPath);
+  ChildPath(path, keys, name, length);
+  HKEY key = OpenKey(path.Chars);
+  if (!key) return NULL;
+  KeyBinding* binding = (KeyBinding*)Allocate(config.Memory, sizeof(KeyBinding));
+  if (binding == NULL) {
+    RegCloseKey(key);
+    return NULL;
+  }
   binding->KeyIndex = id.KeyIndex;
   binding->FnLayer = id.FnLayer;
-  binding->Active = ReadFlag(key, TEXT("Active"));
-  StringList names;
-  EnumerateNames(key, names, true);
+  ReadValues(key, BindingLevel, 0, binding, config.Memory);
+  NameList names = Enumerate(key, true, scratch);
   RegCloseKey(key);
 
   bool hasFallback = FallbackFirst(names);
-  binding->RuleCount = (hasFallback ? 0 : 1) + (DWORD)names.size();
-  binding->Rules.resize(binding->RuleCount);
+  binding->RuleCount = (hasFallback ? 0 : 1) + names.Count;
+  binding->Rules = AllocateArray<WindowRule*>(config.Memory, binding->RuleCount);
+  if (binding->Rules == NULL) return binding;
   DWORD next = 0;
-  if (!hasFallback) binding->Rules[next++].reset(new WindowRule(MakeDefaultRule(binding)));
-  for (const WString& name : names) binding->Rules[next++] = LoadRule(Child(path, name), binding);
+  if (!hasFallback) {
+    WindowRule* fallback = (WindowRule*)Allocate(config.Memory, sizeof(WindowRule));
+    if (fallback != NULL) MakeDefaultRule(*fallback, binding);
+    binding->Rules[next++] = fallback;
+  }
+  for (DWORD i = 0; i < names.Count; i++) {
+    Path rule;
+    ChildPath(rule, path, names.Items[i].Chars, names.Items[i].Length);
+    binding->Rules[next++] = LoadRule(rule, binding, config.Memory);
+  }
+  IndexRules(*binding, config.Memory);
+  return binding;
 }
 
-std::vector<KeyId> ReadKeyIds() {
-  std::vector<KeyId> ids;
+// The KeyIds of the subkey names of "Keys", in order, each once.
+struct KeyIdList {
+  KeyId* Items;
+  DWORD Count;
+};
+
+bool Seen(const KeyIdList& ids, const KeyId& id, DWORD* table, DWORD mask) {
+  for (DWORD slot = ((DWORD)id.KeyIndex * 2654435761u ^ id.FnLayer) & mask;; slot = (slot + 1) & mask) {
+    if (table[slot] == 0) {
+      table[slot] = ids.Count + 1;
+      return false;
+    }
+    if (ids.Items[table[slot] - 1] == id) return true;
+  }
+}
+
+KeyIdList ReadKeyIds(Arena& scratch) {
+  KeyIdList ids = {NULL, 0};
   HKEY key = OpenKey(KeysPath);
   if (!key) return ids;
-  StringList names;
-  EnumerateNames(key, names, true);
+  NameList names = Enumerate(key, true, scratch);
   RegCloseKey(key);
-  for (const WString& name : names) {
+  DWORD slots = 4;
+  while (slots < names.Count * 2) slots *= 2;
+  DWORD* table = AllocateArray<DWORD>(scratch, slots);
+  ids.Items = AllocateArray<KeyId>(scratch, names.Count);
+  if (table == NULL || ids.Items == NULL) return ids;
+  for (DWORD i = 0; i < names.Count; i++) {
     KeyId id;
-    if (ParseKeyId(name, &id)) ids.push_back(id);
+    if (!ParseKeyId(names.Items[i].Chars, &id)) continue;
+    if (!Seen(ids, id, table, slots - 1)) ids.Items[ids.Count++] = id;
   }
   return ids;
 }
 
-void ReadSettings(HKEY root, GlobalSettings& s) {
-  s.KeyPressTimeout = ReadNumber(root, TEXT("KeyPressTimeout"), s.KeyPressTimeout);
-  s.DoubleClickTimeout = ReadNumber(root, TEXT("DoubleClickTimeout"), s.DoubleClickTimeout);
-  s.VibrateOnKeyPress = ReadNumber(root, TEXT("VibrateOnKeyPress"), s.VibrateOnKeyPress);
-  s.VibrateOnAction = ReadNumber(root, TEXT("VibrateOnAction"), s.VibrateOnAction);
-  s.ProcessOnLock = ReadNumber(root, TEXT("ProcessOnLock"), s.ProcessOnLock);
+void LoadBindings(Configuration& config, Arena& scratch) {
+  KeyIdList ids = ReadKeyIds(scratch);
+  config.Bindings = AllocateArray<KeyBinding*>(config.Memory, ids.Count);
+  if (config.Bindings == NULL) return;
+  for (DWORD i = 0; i < ids.Count; i++) {
+    KeyBinding* binding = LoadBinding(ids.Items[i], config, scratch);
+    if (binding != NULL) config.Bindings[config.BindingCount++] = binding;
+  }
+  config.Presses = AllocateArray<PressState>(config.Memory, config.BindingCount);
+  for (DWORD i = 0; config.Presses != NULL && i < config.BindingCount; i++) config.Presses[i].Idle = 1;
+  IndexBindings(config);
 }
 
-void ReadExceptions(const WString& path, StringList& list) {
-  list.clear();
+StringList CopyList(const StringList& list, Arena& memory) {
+  StringList copy = {AllocateArray<String>(memory, list.Count), 0};
+  for (DWORD i = 0; copy.Items != NULL && i < list.Count; i++)
+    copy.Items[copy.Count++] = CopyString(memory, list.Items[i].Chars, list.Items[i].Length);
+  return copy;
+}
+
+// An exception list: the value names of its key; empty without the key.
+StringList ReadExceptions(const WCHAR* path, Arena& memory) {
+  StringList list = {NULL, 0};
   HKEY key = OpenKey(path);
-  if (!key) return;
-  EnumerateNames(key, list, false);
+  if (!key) return list;
+  NameList names = Enumerate(key, false, memory);
   RegCloseKey(key);
+  list.Items = names.Items;
+  list.Count = names.Count;
+  return list;
 }
 
-// A configuration with the settings and lists in force and empty tables.
+StringList* ExceptionList(Configuration& config, int which) {
+  StringList* lists[3] = {&config.ClassExceptions, &config.TextExceptions, &config.ProcessExceptions};
+  return lists[which];
+}
+const StringList& ExceptionList(const Configuration& config, int which) {
+  return *ExceptionList(const_cast<Configuration&>(config), which);
+}
+
+// A configuration with the settings and lists in force and empty tables;
+// null when there is no memory for it.
 Configuration* EmptyTablesFromCurrent() {
   const Configuration& current = *CurrentConfiguration();
-  Configuration* next = new Configuration();
+  Configuration* next = (Configuration*)LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(Configuration));
+  if (next == NULL) return NULL;
   next->Settings = current.Settings;
-  next->ClassExceptions = current.ClassExceptions;
-  next->TextExceptions = current.TextExceptions;
-  next->ProcessExceptions = current.ProcessExceptions;
+  for (int i = 0; i < 3; i++)
+    *ExceptionList(*next, i) = CopyList(ExceptionList(current, i), next->Memory);
+  IndexBindings(*next);
   return next;
+}
+
+// Publishes `next` unless its memory ran out, which keeps the
+// configuration in force; true when it was published.
+bool PublishIfWhole(Configuration* next, const Arena& scratch) {
+  if (next->Memory.Failed || scratch.Failed) {
+    FreeConfiguration(next);
+    return false;
+  }
+  PublishConfiguration(next);
+  return true;
 }
 
 }  // namespace
 
-bool ParseKeyId(const WString& name, KeyId* id) {
-  size_t plus = name.find(TEXT('+'));
-  WString number = name;
+bool ParseKeyId(const WCHAR* name, KeyId* id) {
+  const WCHAR* plus = wcschr(name, TEXT('+'));
+  const WCHAR* number = name;
   id->FnLayer = 0;
-  if (plus != WString::npos) {
-    if (_wcsicmp(name.substr(0, plus).c_str(), TEXT("FN")) != 0) return false;
-    number = name.substr(plus + 1);
+  if (plus != NULL) {
+    if (plus - name != 2 || _wcsnicmp(name, TEXT("FN"), 2) != 0) return false;
+    number = plus + 1;
     id->FnLayer = 1;
   }
-  id->KeyIndex = wcstol(number.c_str(), NULL, 10);
+  id->KeyIndex = wcstol(number, NULL, 10);
   return true;
 }
 
-WString CanonicalKeyName(const KeyId& id) {
-  WCHAR number[16];
-  swprintf(number, 16, TEXT("%d"), id.KeyIndex);
-  return (id.FnLayer ? WString(TEXT("FN+")) : WString()) + number;
+DWORD CanonicalKeyName(const KeyId& id, WCHAR (&name)[16]) {
+  DWORD length = 0;
+  if (id.FnLayer) {
+    name[length++] = TEXT('F');
+    name[length++] = TEXT('N');
+    name[length++] = TEXT('+');
+  }
+  DWORD magnitude = id.KeyIndex < 0 ? 0u - (DWORD)id.KeyIndex : (DWORD)id.KeyIndex;
+  if (id.KeyIndex < 0) name[length++] = TEXT('-');
+  WCHAR digits[10];
+  DWORD count = 0;
+  do {
+    digits[count++] = (WCHAR)(TEXT('0') + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) name[length++] = digits[--count];
+  name[length] = 0;
+  return length;
 }
 
-void ConvertTextEscapes(WString& text) {
-  ReplaceFirst(text, TEXT("\\r"), TEXT("\r"));
-  ReplaceFirst(text, TEXT("\\n"), TEXT("\n"));
-  ReplaceFirst(text, TEXT("\\t"), TEXT("\t"));
+void ConvertTextEscapes(WCHAR* text, DWORD* length) {
+  // Each replacement is shorter than what it replaces.
+  ReplaceFirst(text, length, *length + 1, TEXT("\\r"), TEXT("\r"));
+  ReplaceFirst(text, length, *length + 1, TEXT("\\n"), TEXT("\n"));
+  ReplaceFirst(text, length, *length + 1, TEXT("\\t"), TEXT("\t"));
 }
 
-void ClearConfiguration() { PublishConfiguration(EmptyTablesFromCurrent()); }
+void ClearConfiguration() {
+  Configuration* next = EmptyTablesFromCurrent();
+  Arena none = {NULL, NULL, 0, FALSE};
+  if (next != NULL) PublishIfWhole(next, none);
+}
 
 void LoadConfiguration() {
-  std::unique_ptr<Configuration> next(EmptyTablesFromCurrent());
+  Configuration* next = EmptyTablesFromCurrent();
+  if (next == NULL) return;
+  Arena scratch = {NULL, NULL, 0, FALSE};
   HKEY root = OpenKey(RootPath);
   if (!root) {
-    PublishConfiguration(next.release());
+    PublishIfWhole(next, scratch);
     return;
   }
-  ReadSettings(root, next->Settings);
+  ReadValues(root, SettingsLevel, 0, &next->Settings, next->Memory);
   RegCloseKey(root);
-  ReadExceptions(ClassExceptionsPath, next->ClassExceptions);
-  ReadExceptions(TextExceptionsPath, next->TextExceptions);
-  ReadExceptions(ProcessExceptionsPath, next->ProcessExceptions);
-  for (const KeyId& id : ReadKeyIds()) LoadBinding(*next, id);
-  for (const auto& entry : next->Bindings) next->Presses[entry.first].reset(new PressState());
-
+  for (int i = 0; i < 3; i++) *ExceptionList(*next, i) = ReadExceptions(ExceptionPaths[i], next->Memory);
+  LoadBindings(*next, scratch);
   GlobalSettings settings = next->Settings;
-  PublishConfiguration(next.release());
+  bool published = PublishIfWhole(next, scratch);
+  FreeArena(scratch);
+  if (!published) return;
   if (settings.VibrateOnKeyPress || settings.VibrateOnAction)
     StartVibrationThread();
   else

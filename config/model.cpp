@@ -1,46 +1,25 @@
-// The configuration records: new actions with their initial values, and the
-// look-ups the key path makes.
+// The look-ups the key path makes, and the default rule.
 #include "config/model.h"
 
-namespace {
-
-// The payload alternative `index` with its initial values.
-template <size_t I = 0>
-ActionPayload PayloadAt(size_t index) {
-  if constexpr (I < std::variant_size_v<ActionPayload>) {
-    if (index == I) return ActionPayload(std::in_place_index<I>);
-    return PayloadAt<I + 1>(index);
-  } else {
-    return ActionPayload();
-  }
-}
-
-}  // namespace
-
-std::unique_ptr<Action> MakeAction(LONG type) {
-  if (type < ActionRunProgram || type > ActionNativeKeyPress) return nullptr;
-  std::unique_ptr<Action> action(new Action());
-  action->ActionType = type;
-  action->Payload = PayloadAt((size_t)(type - 1));
-  return action;
-}
+const GlobalSettings DefaultSettings = {300, 300, 0, 0, 0};
 
 KeyBinding* FindBinding(const Configuration& config, const KeyId& id) {
-  auto it = config.Bindings.find(id);
-  return it == config.Bindings.end() ? nullptr : it->second.get();
+  LONG position = FindPosition(config, id);
+  return position < 0 ? NULL : config.Bindings[position];
 }
 
 PressState* FindPressState(const Configuration& config, const KeyId& id) {
-  auto it = config.Presses.find(id);
-  return it == config.Presses.end() ? nullptr : it->second.get();
+  LONG position = FindPosition(config, id);
+  return position < 0 ? NULL : &config.Presses[position];
 }
 
 WindowRule* RuleAt(const KeyBinding& binding, DWORD index) {
-  return index < binding.Rules.size() ? binding.Rules[index].get() : nullptr;
+  return index < binding.RuleCount ? binding.Rules[index] : NULL;
 }
 
-WindowRule MakeDefaultRule(KeyBinding* owner) {
-  WindowRule rule;
+void MakeDefaultRule(WindowRule& rule, KeyBinding* owner) {
+  memset(&rule, 0, sizeof rule);
+  rule.WindowText = EmptyString;
+  rule.KeyMapCode = NoKeyMapCode;
   rule.Owner = owner;
-  return rule;
 }

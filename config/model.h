@@ -1,18 +1,19 @@
 // The in-memory configuration: keys, rules, actions, settings, exception
-// lists and the per-key press records. One Configuration is published at a
-// time; a reload builds the next one aside and publishes it in one step.
+// lists and the per-key press records. Plain records; one Configuration is
+// published at a time, and a reload builds the next one aside, every record
+// of it in its own arena, and publishes it in one step.
 #pragma once
 
+#include "config/arena.h"
 #include "platform/platform.h"
 
-#include <atomic>
-#include <map>
-#include <memory>
-#include <string>
-#include <variant>
-#include <vector>
-
-typedef std::basic_string<WCHAR> WString;
+// A string of the configuration: its characters, always followed by a NUL
+// so that it can be handed to the platform as it is, and its length.
+struct String {
+  const WCHAR* Chars;
+  DWORD Length;
+};
+extern const String EmptyString;
 
 struct KeyId {
   LONG KeyIndex;
@@ -30,10 +31,15 @@ inline bool operator!=(const KeyId& a, const KeyId& b) { return !(a == b); }
 
 const KeyId NoKey = {-1, 0};
 
-enum Gesture : UINT { Click = 0, DoubleClick = 1, LongPress = 2 };
+enum Gesture { Click = 0, DoubleClick = 1, LongPress = 2 };
 const UINT GestureCount = 3;
 
-enum ActionTypes : LONG {
+// What the registry stores, by name.
+enum KeyModes { GestureMode = 0, RemapMode = 1 };  // any other mode takes the key and does nothing
+enum MatchTypes { MatchClass = 0, MatchTitle = 1, MatchProcess = 2 };  // any other never matches
+const LONG NoKeyMapCode = -1;
+
+enum ActionTypes {
   ActionRunProgram = 1,
   ActionSendKey = 2,
   ActionTypeText = 3,
@@ -46,116 +52,158 @@ enum ActionTypes : LONG {
   ActionHangUpConnection = 10,
   ActionNativeKeyPress = 11,
 };
+enum SendKeyTargets { TargetKeyboardEvent = 0, TargetKeyMessage = 1 };  // others: modifiers only
+enum TypeTextMethods { MethodPaste = 0, MethodType = 1 };              // others: nothing
+enum PowerTypes { PowerToggleIdle = 0, PowerSuspend = 1, PowerReset = 2 };
+enum RotationTypes { RotationToggle = 0, RotationStep = 1 };
 
-// An action: the head selects the payload, one variant per type, each with
-// its fields at their initial values until the loader reads them.
-namespace Payload {
-struct RunProgram {
-  WString Path;
-  WString Argument;
+// The payloads, one record per action type that has one; the loader reads
+// every field, each preset to 0, false or the empty string.
+struct RunProgramPayload {
+  String Path;
+  String Argument;
 };
-struct SendKey {
-  LONG KeyCode = -1;
-  LONG Target = 0;
-  BYTE Ctrl = 0, Alt = 0, Shift = 0, Win = 0, RWin = 0;
+struct SendKeyPayload {
+  LONG KeyCode;
+  LONG Target;
+  BYTE Ctrl, Alt, Shift, Win, RWin;
 };
-struct TypeText {
-  WString Text;
-  LONG Method = 0;
+struct TypeTextPayload {
+  String Text;
+  LONG Method;
 };
-struct ActivateWindow {
-  WString Text;
-  WString Class;
+struct ActivateWindowPayload {
+  String Text;
+  String Class;
 };
-struct CloseForeground {
-  BYTE Minimize = 0;
+struct CloseForegroundPayload {
+  BYTE Minimize;
 };
-struct ToggleBluetooth {
-  BYTE Discoverable = 0;
+struct ToggleBluetoothPayload {
+  BYTE Discoverable;
 };
-struct ToggleWifi {};
-struct PowerControl {
-  LONG PowerType = 0;
+struct PowerControlPayload {
+  LONG PowerType;
 };
-struct RotateScreen {
-  LONG RotationType = 0;
-  LONG RotationAngle = 0;
+struct RotateScreenPayload {
+  LONG RotationType;
+  LONG RotationAngle;
 };
-struct HangUpConnection {};
-struct NativeKeyPress {};
-}  // namespace Payload
 
-// Alternative i holds the payload of ActionType i + 1.
-typedef std::variant<Payload::RunProgram, Payload::SendKey, Payload::TypeText,
-                     Payload::ActivateWindow, Payload::CloseForeground, Payload::ToggleBluetooth,
-                     Payload::ToggleWifi, Payload::PowerControl, Payload::RotateScreen,
-                     Payload::HangUpConnection, Payload::NativeKeyPress>
-    ActionPayload;
-
+// An action: the head selects the payload. ToggleWifi, HangUpConnection and
+// NativeKeyPress have none.
 struct Action {
-  LONG ActionType = 0;
-  ActionPayload Payload;
+  LONG ActionType;
+  union {
+    RunProgramPayload RunProgram;
+    SendKeyPayload SendKey;
+    TypeTextPayload TypeText;
+    ActivateWindowPayload ActivateWindow;
+    CloseForegroundPayload CloseForeground;
+    ToggleBluetoothPayload ToggleBluetooth;
+    PowerControlPayload PowerControl;
+    RotateScreenPayload RotateScreen;
+  } Payload;
 };
-
-// A new action of `type` (1 to 11) with its initial values; null for any other type.
-std::unique_ptr<Action> MakeAction(LONG type);
 
 struct KeyBinding;
 
 struct WindowRule {
-  LONG MatchType = 0;
-  WString WindowText;
-  BYTE ProcessKey = 0;
-  LONG KeyMode = 0;
-  LONG KeyMapCode = -1;
-  LONG KeyRepeatInterval = 0;
-  BYTE RepeatKey = 0;
-  KeyBinding* Owner = nullptr;
-  std::unique_ptr<Action> GestureActions[GestureCount];
+  LONG MatchType;
+  String WindowText;
+  BYTE ProcessKey;
+  LONG KeyMode;
+  LONG KeyMapCode;
+  LONG KeyRepeatInterval;
+  BYTE RepeatKey;
+  KeyBinding* Owner;
+  Action* GestureActions[GestureCount];  // null: the gesture does nothing
+};
+
+// A binding's rules by what they match: for each match type, the first rule
+// of that type, and a hash table of the rules' texts giving the first rule
+// of each text. Rules with an empty text or another match type are left
+// out, as matching passes over them.
+struct RuleIndexEntry {
+  DWORD Hash;
+  DWORD MatchType;  // 0 for a free entry, else the match type + 1
+  DWORD Rule;
+};
+struct RuleIndex {
+  DWORD FirstRule[3];  // by match type; RuleCount when there is none
+  BYTE Order[3];       // the match types by their first rule, lowest first
+  RuleIndexEntry* Entries;
+  DWORD Mask;          // entries - 1 (a power of two less one); 0 with no entries
 };
 
 struct KeyBinding {
-  LONG KeyIndex = -1;
-  BYTE FnLayer = 0;
-  BYTE Active = 0;
-  DWORD RuleCount = 0;
-  // Entry 0 is the fallback rule; an empty entry is no rule at all.
-  std::vector<std::unique_ptr<WindowRule>> Rules;
+  LONG KeyIndex;
+  BYTE FnLayer;
+  BYTE Active;
+  DWORD RuleCount;
+  // Entry 0 is the fallback rule; a null entry is no rule at all.
+  WindowRule** Rules;
+  RuleIndex Index;
 };
 
+// A sequence holds at most this many press times (eight presses). A press
+// beyond it, which only a gesture thread held up for long could let happen,
+// is taken but forgotten whole: its key-down and its key-up.
+const DWORD PressTimeCapacity = 16;
+
+// Changed by the key hook and the gesture thread under StateLock; Idle and
+// RemapHeld are also read without it (both threads' quick tests), so they
+// are written with the interlocked calls and read with ReadShared.
 struct PressState {
-  WindowRule* CurrentRule = nullptr;
-  std::vector<DWORD> PressTimes;
-  DWORD RepeatBase = 0;
-  // Read without StateLock by the key hook and the gesture thread's walk.
-  std::atomic<bool> Idle{true};
-  std::atomic<bool> RemapHeld{false};
+  WindowRule* CurrentRule;
+  DWORD PressTimes[PressTimeCapacity];
+  DWORD PressCount;
+  BYTE DroppingPress;  // a key-down found no room: its key-up is forgotten too
+  DWORD RepeatBase;
+  volatile LONG Idle;
+  volatile LONG RemapHeld;
 };
 
 struct GlobalSettings {
-  DWORD KeyPressTimeout = 300;
-  DWORD DoubleClickTimeout = 300;
-  DWORD VibrateOnKeyPress = 0;
-  DWORD VibrateOnAction = 0;
-  DWORD ProcessOnLock = 0;
+  DWORD KeyPressTimeout;
+  DWORD DoubleClickTimeout;
+  DWORD VibrateOnKeyPress;
+  DWORD VibrateOnAction;
+  DWORD ProcessOnLock;
+};
+extern const GlobalSettings DefaultSettings;
+
+struct StringList {
+  String* Items;
+  DWORD Count;
 };
 
-typedef std::map<KeyId, std::unique_ptr<KeyBinding>> BindingTable;
-typedef std::map<KeyId, std::unique_ptr<PressState>> PressTable;
-typedef std::vector<WString> StringList;
+// The bindings by KeyId: an open-addressing hash table of positions in the
+// sorted binding array (position + 1; 0 marks a free slot).
+struct BindingIndex {
+  DWORD* Slots;
+  DWORD Mask;
+};
 
-// Everything one load produces. The tables own their records.
+// Everything one load produces. Bindings are sorted by KeyId, and Presses[i]
+// is the press record of Bindings[i]; Memory holds every record.
 struct Configuration {
   GlobalSettings Settings;
   StringList ClassExceptions;
   StringList TextExceptions;
   StringList ProcessExceptions;
-  BindingTable Bindings;
-  PressTable Presses;
+  KeyBinding** Bindings;
+  PressState* Presses;
+  DWORD BindingCount;
+  BindingIndex Index;
+  Arena Memory;
 };
 
+// The position of `id` among the configuration's bindings, or -1.
+LONG FindPosition(const Configuration& config, const KeyId& id);
 KeyBinding* FindBinding(const Configuration& config, const KeyId& id);
 PressState* FindPressState(const Configuration& config, const KeyId& id);
 // The rule of `binding` at `index`, or null for an empty entry or out of range.
 WindowRule* RuleAt(const KeyBinding& binding, DWORD index);
-WindowRule MakeDefaultRule(KeyBinding* owner);
+// The rule that stands for a binding without a "*" rule.
+void MakeDefaultRule(WindowRule& rule, KeyBinding* owner);

@@ -4,9 +4,7 @@
 
 namespace {
 
-const DWORD StringBufferBytes = 2048;
-const DWORD StringBufferUnits = StringBufferBytes / sizeof(WCHAR);
-const DWORD NameBufferUnits = 512;
+const DWORD StringBufferBytes = StringValueChars * sizeof(WCHAR);
 // The platform's code for a key deleted while it is open.
 const LONG KeyDeletedError = 1018;
 // A failure (other than a name too long for the buffer) that repeats at this
@@ -33,22 +31,26 @@ DWORD ReadNumber(HKEY key, LPCWSTR name, DWORD preset) {
 
 // A string that fills the whole buffer without a NUL is cut to its first
 // 1023 units, the most a stored string may hold.
-WString ReadStringValue(HKEY key, LPCWSTR name) {
-  WCHAR buffer[StringBufferUnits] = {};
-  if (!ReadValue(key, name, buffer, StringBufferBytes)) return WString();
+DWORD ReadStringValue(HKEY key, LPCWSTR name, WCHAR (&text)[StringValueChars]) {
+  memset(text, 0, StringBufferBytes);
+  if (!ReadValue(key, name, text, StringBufferBytes)) {
+    text[0] = 0;
+    return 0;
+  }
   DWORD length = 0;
-  while (length < StringBufferUnits - 1 && buffer[length] != 0) length++;
-  return WString(buffer, length);
+  while (length < StringValueChars - 1 && text[length] != 0) length++;
+  text[length] = 0;
+  return length;
 }
 
 // A failing index is skipped; a key that is gone (closed or deleted) ends the
 // enumeration, since every further index would fail the same way, and so
 // does a failure that keeps repeating.
-void EnumerateNames(HKEY key, StringList& list, bool subkeys) {
+void EnumerateNames(HKEY key, bool subkeys, NameVisitor visit, void* context) {
   DWORD failures = 0;
   for (DWORD index = 0;; index++) {
-    WCHAR name[NameBufferUnits];
-    DWORD length = NameBufferUnits;
+    WCHAR name[NameChars];
+    DWORD length = NameChars;
     LONG result = EnumerateOne(key, index, name, &length, subkeys);
     if (result == ERROR_NO_MORE_ITEMS || result == ERROR_INVALID_HANDLE ||
         result == KeyDeletedError)
@@ -59,6 +61,8 @@ void EnumerateNames(HKEY key, StringList& list, bool subkeys) {
       continue;
     }
     failures = 0;
-    list.push_back(WString(name, length < NameBufferUnits ? length : NameBufferUnits - 1));
+    if (length >= NameChars) length = NameChars - 1;
+    name[length] = 0;
+    visit(context, name, length);
   }
 }

@@ -3,12 +3,17 @@
 #include "control/control_thread.h"
 
 #include "config/loader.h"
-#include "host/lifecycle.h"
+#include "host/workers.h"
 #include "tapmux.h"
 
 namespace {
 
+// The first load waits for the shell: the start-up timer asks at this
+// period whether it is ready.
 const UINT StartupTimerPeriod = 2000;
+// Until the window manager is ready, the control thread asks again at this
+// period.
+const DWORD WindowManagerPollMs = 1000;
 
 IsAPIReadyProc IsReady;
 UINT LearningModeMessage;
@@ -19,7 +24,7 @@ UINT FnKeyCodeMessage;
 bool Is(UINT message, UINT registered) { return registered != 0 && message == registered; }
 
 void RegisterMessages() {
-  KeyEventMessage.store(RegisterWindowMessageW(TEXT("_KEY_EVENT_MESSAGE_")));
+  InterlockedExchange(&KeyEventMessage, (LONG)RegisterWindowMessageW(TEXT("_KEY_EVENT_MESSAGE_")));
   LearningModeMessage = RegisterWindowMessageW(TEXT("_KEY_LEARNING_MODE_MESSAGE_"));
   SettingsChangedMessage = RegisterWindowMessageW(TEXT("_TAPMUX_SETTINGS_CHANGED_MESSAGE_"));
   KeyNamesMessage = RegisterWindowMessageW(TEXT("_TAPMUX_REQUEST_KEY_NAMES_"));
@@ -30,23 +35,23 @@ void RegisterMessages() {
 // it when switching off, so KeyTrap never posts to a null window.
 LRESULT SwitchLearningMode(WPARAM on, LPARAM window) {
   if (!on) {
-    LearningWindow.store(NULL);
-    LearningMode.store(0);
+    InterlockedExchange(&LearningWindow, 0);
+    InterlockedExchange(&LearningMode, 0);
     return 1;
   }
   if (!IsWindow((HWND)window)) return 0;
-  LearningWindow.store((HWND)window);
-  LearningMode.store(1);
+  InterlockedExchange(&LearningWindow, WindowWord((HWND)window));
+  InterlockedExchange(&LearningMode, 1);
   return 1;
 }
 
 void SendKeyNames(LPARAM window) {
-  DWORD length = Host.KeyNameListLength.load();
-  if (length == 0 || Host.KeyNameList.empty() || !IsWindow((HWND)window)) return;
+  DWORD length = (DWORD)ReadShared(&Host.KeyNameListLength);
+  if (length == 0 || Host.KeyNameList == NULL || !IsWindow((HWND)window)) return;
   COPYDATASTRUCT data;
   data.dwData = 0;
   data.cbData = length;
-  data.lpData = &Host.KeyNameList[0];
+  data.lpData = Host.KeyNameList;
   SendMessageW((HWND)window, WM_COPYDATA, 0, (LPARAM)&data);
 }
 
@@ -81,19 +86,21 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     SendKeyNames(lParam);
     return 0;
   }
-  if (Is(message, FnKeyCodeMessage)) return Host.FnKeyIndex.load();
+  if (Is(message, FnKeyCodeMessage)) return ReadShared(&Host.FnKeyIndex);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool StopRequested() { return WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0; }
 
 void CreateControlWindow() {
-  WNDCLASSW windowClass = {};
+  WNDCLASSW windowClass;
+  memset(&windowClass, 0, sizeof windowClass);
   windowClass.lpfnWndProc = ControlWindowProc;
   windowClass.lpszClassName = CONTROL_WINDOW_CLASS;
   RegisterClassW(&windowClass);
-  ControlWindow.store(CreateWindowExW(0, CONTROL_WINDOW_CLASS, NULL, WS_POPUP, 0, 0, 0, 0, NULL,
-                                      NULL, NULL, NULL));
+  HWND window = CreateWindowExW(0, CONTROL_WINDOW_CLASS, NULL, WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                                NULL, NULL);
+  InterlockedExchange(&ControlWindow, WindowWord(window));
 }
 
 void RunMessageLoop() {
@@ -102,7 +109,7 @@ void RunMessageLoop() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  ControlWindow.store(NULL);
+  InterlockedExchange(&ControlWindow, 0);
 }
 
 }  // namespace
@@ -113,20 +120,20 @@ DWORD WINAPI ControlThreadProc(LPVOID) {
   IsReady = core ? GetProcAddressAs<IsAPIReadyProc>(core, TEXT("IsAPIReady")) : NULL;
   if (IsReady && !StopRequested()) {
     for (;;) {
-      if (ControlWindow.load()) {
+      if (ReadShared(&ControlWindow) != 0) {
         RunMessageLoop();
         break;
       }
       if (IsReady(SH_WMGR))
         CreateControlWindow();
       else
-        Sleep(1000);
+        Sleep(WindowManagerPollMs);
       if (StopRequested()) break;
     }
   }
   // A class left registered would keep this module's window procedure after
   // the module is gone, and the next load would use it.
   UnregisterClassW(CONTROL_WINDOW_CLASS, NULL);
-  ControlThreadFinished.store(1);
+  InterlockedExchange(&ControlThreadFinished, 1);
   return 0;
 }

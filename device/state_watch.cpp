@@ -6,6 +6,7 @@
 #include "device/state_watch.h"
 
 #include "config/registry_values.h"
+#include "host/workers.h"
 #include "tapmux.h"
 
 namespace {
@@ -22,10 +23,10 @@ void ApplyImeMode(DWORD mode) {
   LONG state = 0;
   if (mode == 2) state = 2;
   if (mode == 5 || mode == 6) state = 1;
-  FnLayerState.store(state);
+  InterlockedExchange(&FnLayerState, state);
 }
 
-void ApplyLock(DWORD lock) { DeviceLocked.store(lock != 0 ? 1 : 0); }
+void ApplyLock(DWORD lock) { InterlockedExchange(&DeviceLocked, lock != 0 ? 1 : 0); }
 
 void Open(Watch& watch) {
   watch.Key = NULL;
@@ -58,23 +59,23 @@ void CloseKey(Watch& watch) {
 DWORD WINAPI StateWatchThreadProc(LPVOID) {
   Watch watches[2] = {{TEXT("Software\\XT9 Input Method"), TEXT("IMEmode"), ApplyImeMode, NULL, NULL},
                       {TEXT("System\\State"), TEXT("Lock"), ApplyLock, NULL, NULL}};
-  for (Watch& watch : watches) Open(watch);
+  for (int i = 0; i < 2; i++) Open(watches[i]);
   HANDLE handles[3] = {StopEvent};
   Watch* owners[3] = {NULL};
   DWORD count = 1;
-  for (Watch& watch : watches) {
-    if (!Armed(watch)) continue;
-    owners[count] = &watch;
-    handles[count++] = watch.Change;
+  for (int i = 0; i < 2; i++) {
+    if (!Armed(watches[i])) continue;
+    owners[count] = &watches[i];
+    handles[count++] = watches[i].Change;
   }
   for (;;) {
     DWORD woken = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
     if (woken == WAIT_OBJECT_0) break;
     if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) Follow(*owners[woken]);
-    Sleep(10);
+    Sleep(WorkerPauseMs);
   }
-  for (Watch& watch : watches) CloseChange(watch);
-  for (Watch& watch : watches) CloseKey(watch);
-  StateWatchThreadFinished.store(1);
+  for (int i = 0; i < 2; i++) CloseChange(watches[i]);
+  for (int i = 0; i < 2; i++) CloseKey(watches[i]);
+  InterlockedExchange(&StateWatchThreadFinished, 1);
   return 0;
 }

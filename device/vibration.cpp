@@ -9,7 +9,7 @@
 // owed, and no request is stranded with the event reset.
 #include "device/vibration.h"
 
-#include "host/lifecycle.h"
+#include "host/workers.h"
 #include "tapmux.h"
 
 namespace {
@@ -17,7 +17,8 @@ namespace {
 const DWORD PulseMs = 25;
 
 void SetVibrator(INT onOff) {
-  NLED_SETTINGS_INFO settings = {};
+  NLED_SETTINGS_INFO settings;
+  memset(&settings, 0, sizeof settings);
   settings.LedNum = 1;
   settings.OffOnBlink = onOff;
   NLedSetDevice(NLED_SETTINGS_INFO_ID, &settings);
@@ -25,25 +26,24 @@ void SetVibrator(INT onOff) {
 
 // Lowers the count by one if it is positive; false when nothing is owed.
 bool TakeOwedPulse() {
-  LONG owed = PendingPulseCount.load();
-  while (owed > 0)
-    if (PendingPulseCount.compare_exchange_weak(owed, owed - 1)) return true;
+  for (LONG owed = ReadShared(&PendingPulseCount); owed > 0; owed = ReadShared(&PendingPulseCount))
+    if (InterlockedCompareExchange(&PendingPulseCount, owed - 1, owed) == owed) return true;
   return false;
 }
 
 void ResetUnlessOwed() {
   EventModify(VibrateEvent, EVENT_RESET);
-  if (PendingPulseCount.load() > 0) EventModify(VibrateEvent, EVENT_SET);
+  if (ReadShared(&PendingPulseCount) > 0) EventModify(VibrateEvent, EVENT_SET);
 }
 
 void PlayOwedPulse() {
-  if (PendingPulseCount.load() > 0) {
+  if (ReadShared(&PendingPulseCount) > 0) {
     SetVibrator(1);
     Sleep(PulseMs);
     SetVibrator(0);
     TakeOwedPulse();
   }
-  if (PendingPulseCount.load() <= 0) ResetUnlessOwed();
+  if (ReadShared(&PendingPulseCount) <= 0) ResetUnlessOwed();
 }
 
 // A load that runs while the module is unloading must not start the thread:
@@ -53,7 +53,7 @@ bool Unloading() { return StopEvent && WaitForSingleObject(StopEvent, 0) == WAIT
 }  // namespace
 
 void RequestPulse() {
-  PendingPulseCount++;
+  InterlockedIncrement(&PendingPulseCount);
   EventModify(VibrateEvent, EVENT_SET);
 }
 
@@ -64,9 +64,9 @@ DWORD WINAPI VibrationThreadProc(LPVOID) {
     DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (woken == WAIT_OBJECT_0) break;
     if (woken == WAIT_OBJECT_0 + 1) PlayOwedPulse();
-    Sleep(10);
+    Sleep(WorkerPauseMs);
   }
-  VibrationThreadFinished.store(1);
+  InterlockedExchange(&VibrationThreadFinished, 1);
   return 0;
 }
 
@@ -82,5 +82,5 @@ void StopVibrationThread() {
   WaitForFinished(VibrationThreadFinished);
   CloseHandle(VibrationThreadHandle);
   VibrationThreadHandle = NULL;
-  VibrationThreadFinished.store(0);
+  InterlockedExchange(&VibrationThreadFinished, 0);
 }

@@ -15,7 +15,7 @@
 // whatever the foreground, the lock, learning mode and reloads did while the
 // keys were down.
 #include "fuzz_host.h"
-#include "invariants.h"
+#include "fuzz_check.h"
 #include "registry_writer.h"
 
 #include "config/loader.h"
@@ -173,7 +173,8 @@ void WriteConfiguration(FuzzedDataProvider& in) {
   size_t bindings = in.ConsumeIntegralInRange<size_t>(0, 6);
   for (size_t b = 0; b < bindings; b++) {
     KeyId id = {in.ConsumeIntegralInRange<LONG>(0, 9), (BYTE)(in.ConsumeIntegralInRange<int>(0, 3) == 0)};
-    WString binding = Keys + u"\\" + CanonicalKeyName(id);
+    WCHAR name[16];
+    WString binding = Keys + u"\\" + WString(name, CanonicalKeyName(id, name));
     SetNumber(binding, u"Active", in.ConsumeIntegralInRange<int>(0, 5) != 0);
     size_t rules = in.ConsumeIntegralInRange<size_t>(0, 3);
     for (size_t r = 0; r < rules; r++)
@@ -276,9 +277,9 @@ void Step(FuzzedDataProvider& in, Run& run) {
 void CheckAll() {
   EnterCriticalSection(&StateLock);
   const Configuration& config = *CurrentConfiguration();
-  CheckConfiguration(config);
-  CheckPressStates(config);
-  CheckSharedState();
+  FUZZ_CHECK_NO_FAULTS(ConfigurationFaults(config));
+  FUZZ_CHECK_NO_FAULTS(PressStateFaults(config));
+  FUZZ_CHECK_NO_FAULTS(SharedStateFaults());
   LeaveCriticalSection(&StateLock);
 }
 
@@ -295,7 +296,7 @@ void Settle(Run& run) {
   Sleep(50);
   CheckAll();
   if (run.lostRelease) return;
-  FUZZ_CHECK(HeldKeyCount.load() == 0, "every key-up released the key its key-down pressed");
+  FUZZ_CHECK(HeldKeyCount == 0, "every key-up released the key its key-down pressed");
   if (!cesim::kbd::KeysDown().empty()) std::fputs(cesim::TraceDump().c_str(), stderr);
   FUZZ_CHECK(cesim::kbd::KeysDown().empty(), "no key the module pressed is left down");
 }

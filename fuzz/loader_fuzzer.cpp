@@ -6,7 +6,8 @@
 // invariants hold, each key the loader opened is closed again, and a load
 // of the same tree without failures gives the same configuration. What a
 // configuration owns goes back when it is released (LeakSanitizer).
-#include "invariants.h"
+#include "fuzz_check.h"
+#include "support/model_view.h"
 #include "registry_writer.h"
 
 #include "config/loader.h"
@@ -111,62 +112,72 @@ void Build(FuzzedDataProvider& in, Tree& tree) {
 // Every binding comes from its canonical subkey of "Keys" and has one entry
 // per rule subkey, plus the default rule when there is no "*" subkey; with
 // no call failing, every entry holds a rule.
+WString CanonicalName(const KeyId& id) {
+  WCHAR name[16];
+  DWORD length = CanonicalKeyName(id, name);
+  return WString(name, length);
+}
+
 void CheckAgainstRegistry(const Configuration& config) {
-  for (const auto& [id, binding] : config.Bindings) {
-    WString path = Keys + u"\\" + CanonicalKeyName(id);
+  for (DWORD i = 0; i < config.BindingCount; i++) {
+    const KeyBinding* binding = config.Bindings[i];
+    WString path = Keys + u"\\" + CanonicalName(KeyId{binding->KeyIndex, binding->FnLayer});
     long rules = SubkeyCount(path);
     FUZZ_CHECK(rules >= 0, "a binding comes from its canonical key");
     long expected = rules + (HasSubkey(path, u"*") ? 0 : 1);
     FUZZ_CHECK((long)binding->RuleCount == expected, "one entry per rule subkey, default rule first");
-    for (const auto& rule : binding->Rules) FUZZ_CHECK(rule != nullptr, "no empty entry without a failure");
+    for (DWORD r = 0; r < binding->RuleCount; r++)
+      FUZZ_CHECK(binding->Rules[r] != nullptr, "no empty entry without a failure");
   }
 }
 
-bool SameText(const WString& a, const WString& b) { return a == b; }
+bool SameText(const String& a, const String& b) { return Str(a) == Str(b); }
 
 bool SameAction(const Action* a, const Action* b) {
   if (!a || !b) return a == b;
-  if (a->ActionType != b->ActionType || a->Payload.index() != b->Payload.index()) return false;
-  const auto* ra = std::get_if<Payload::RunProgram>(&a->Payload);
-  const auto* rb = std::get_if<Payload::RunProgram>(&b->Payload);
-  if (ra) return SameText(ra->Path, rb->Path) && SameText(ra->Argument, rb->Argument);
-  const auto* ta = std::get_if<Payload::TypeText>(&a->Payload);
-  const auto* tb = std::get_if<Payload::TypeText>(&b->Payload);
-  if (ta) return ta->Text == tb->Text && ta->Method == tb->Method;
+  if (a->ActionType != b->ActionType) return false;
+  const auto& pa = a->Payload;
+  const auto& pb = b->Payload;
+  if (a->ActionType == ActionRunProgram)
+    return SameText(pa.RunProgram.Path, pb.RunProgram.Path) &&
+           SameText(pa.RunProgram.Argument, pb.RunProgram.Argument);
+  if (a->ActionType == ActionTypeText)
+    return SameText(pa.TypeText.Text, pb.TypeText.Text) && pa.TypeText.Method == pb.TypeText.Method;
   return true;
 }
 
 bool SameRule(const WindowRule* a, const WindowRule* b) {
   if (!a || !b) return a == b;
-  if (a->MatchType != b->MatchType || a->WindowText != b->WindowText ||
+  if (a->MatchType != b->MatchType || !SameText(a->WindowText, b->WindowText) ||
       a->ProcessKey != b->ProcessKey || a->KeyMode != b->KeyMode || a->KeyMapCode != b->KeyMapCode ||
       a->KeyRepeatInterval != b->KeyRepeatInterval || a->RepeatKey != b->RepeatKey)
     return false;
   for (UINT g = 0; g < GestureCount; g++)
-    if (!SameAction(a->GestureActions[g].get(), b->GestureActions[g].get())) return false;
+    if (!SameAction(a->GestureActions[g], b->GestureActions[g])) return false;
   return true;
 }
 
 void CheckSame(const Configuration& a, const Configuration& b) {
-  FUZZ_CHECK(a.ClassExceptions == b.ClassExceptions && a.TextExceptions == b.TextExceptions &&
-                 a.ProcessExceptions == b.ProcessExceptions,
+  FUZZ_CHECK(List(a.ClassExceptions) == List(b.ClassExceptions) &&
+                 List(a.TextExceptions) == List(b.TextExceptions) &&
+                 List(a.ProcessExceptions) == List(b.ProcessExceptions),
              "the same lists from the same tree");
-  FUZZ_CHECK(a.Bindings.size() == b.Bindings.size(), "the same bindings from the same tree");
-  auto other = b.Bindings.begin();
-  for (const auto& [id, binding] : a.Bindings) {
-    FUZZ_CHECK(other->first == id && other->second->Active == binding->Active &&
-                   other->second->RuleCount == binding->RuleCount,
+  FUZZ_CHECK(a.BindingCount == b.BindingCount, "the same bindings from the same tree");
+  for (DWORD i = 0; i < a.BindingCount; i++) {
+    const KeyBinding* binding = a.Bindings[i];
+    const KeyBinding* other = b.Bindings[i];
+    FUZZ_CHECK(other->KeyIndex == binding->KeyIndex && other->FnLayer == binding->FnLayer &&
+                   other->Active == binding->Active && other->RuleCount == binding->RuleCount,
                "the same binding from the same tree");
-    for (DWORD i = 0; i < binding->RuleCount; i++)
-      FUZZ_CHECK(SameRule(RuleAt(*binding, i), RuleAt(*other->second, i)), "the same rules");
-    ++other;
+    for (DWORD r = 0; r < binding->RuleCount; r++)
+      FUZZ_CHECK(SameRule(RuleAt(*binding, r), RuleAt(*other, r)), "the same rules");
   }
 }
 
 void CheckLoad(const Tree& tree, size_t handlesBefore) {
   const Configuration& config = *CurrentConfiguration();
-  CheckConfiguration(config);
-  CheckFreshPressStates(config);
+  FUZZ_CHECK_NO_FAULTS(ConfigurationFaults(config));
+  FUZZ_CHECK_NO_FAULTS(FreshPressStateFaults(config));
   if (tree.failing) return;  // a failed RegCloseKey leaves its key open
   CheckAgainstRegistry(config);
   size_t vibration = VibrationThreadHandle ? 1 : 0;
@@ -199,13 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     // A reader keeps the configuration it holds across the reload.
     ConfigReader first;
-    CheckConfiguration(*first);
+    FUZZ_CHECK_NO_FAULTS(ConfigurationFaults(*first));
     LoadConfiguration();
     CheckLoad(tree, handles);
     CheckSame(*first, *CurrentConfiguration());
   }
   ClearConfiguration();
-  FUZZ_CHECK(CurrentConfiguration()->Bindings.empty(), "a cleared configuration has no bindings");
+  FUZZ_CHECK(CurrentConfiguration()->BindingCount == 0, "a cleared configuration has no bindings");
 
   StopVibrationThread();
   FreeAllConfigurations();

@@ -2,7 +2,7 @@
 // and a value line). Checking and importing agree on every input, nothing is
 // applied from a text that does not parse, and a tree that imported exports
 // to .reg text that imports back to the same tree.
-#include "invariants.h"
+#include "fuzz_check.h"
 
 #include <cesim/device.h>
 #include <cesim/registry.h>

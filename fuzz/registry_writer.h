@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+typedef std::u16string WString;
+
 const WCHAR QuorvaneRoot[] = u"Software\\Quorvane";
 
 // Creates `path` (and the keys on its way); false when the registry refuses.

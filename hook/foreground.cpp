@@ -8,11 +8,19 @@
 // foreground process is kept across events by process id on the host's
 // thread, so a snapshot is taken only when the foreground process changes.
 //
+// A binding's rules are chosen through its rule index: each match type that
+// has a rule before the best match so far is asked, in the order of its
+// first rule, and its first rule with that text is found at once. That asks
+// exactly what walking the rules in order asks, however many rules there
+// are. A read that gives an empty string walks the rest in order, since an
+// empty string is read again at each rule of its type.
+//
 // A file name of 100 characters or more does not fit the process name
 // buffer: its process is remembered with an empty name, which matches no
 // rule and no exception.
 #include "hook/foreground.h"
 
+#include "config/rule_index.h"
 #include "tapmux.h"
 
 namespace {
@@ -55,11 +63,17 @@ const WCHAR* ProcessName(ForegroundQuery& query) {
   return query.ProcessName;
 }
 
+const WCHAR* ForegroundText(ForegroundQuery& query, LONG matchType) {
+  if (matchType == MatchClass) return ClassName(query);
+  if (matchType == MatchTitle) return WindowText(query);
+  return ProcessName(query);
+}
+
 // Keeps the part of `path` after its last backslash in `name`, or nothing
 // when it is too long to keep.
 void KeepFileName(const WCHAR* path, WCHAR* name) {
   const WCHAR* slash = wcsrchr(path, TEXT('\\'));
-  const WCHAR* file = slash != nullptr ? slash + 1 : path;
+  const WCHAR* file = slash != NULL ? slash + 1 : path;
   name[0] = 0;
   if (wcslen(file) < ProcessNameChars) wcscpy(name, file);
 }
@@ -68,7 +82,8 @@ void KeepFileName(const WCHAR* path, WCHAR* name) {
 bool LookUpProcessName(DWORD id, WCHAR* name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPNOHEAPS, 0);
   if (snapshot == INVALID_HANDLE_VALUE || snapshot == NULL) return false;
-  PROCESSENTRY32 entry = {};
+  PROCESSENTRY32 entry;
+  memset(&entry, 0, sizeof entry);
   entry.dwSize = sizeof(entry);
   BOOL more = Process32First(snapshot, &entry);
   while (more && entry.th32ProcessID != id) more = Process32Next(snapshot, &entry);
@@ -86,24 +101,24 @@ bool Equal(const WCHAR* a, const WCHAR* b, bool ignoreCase) {
 }
 
 bool ListHas(const StringList& list, const WCHAR* text, bool ignoreCase) {
-  for (const WString& entry : list) {
-    if (Equal(entry.c_str(), text, ignoreCase)) return true;
-  }
+  for (DWORD i = 0; i < list.Count; i++)
+    if (Equal(list.Items[i].Chars, text, ignoreCase)) return true;
   return false;
 }
 
 bool Matches(const WindowRule& rule, ForegroundQuery& query) {
-  const WCHAR* text = rule.WindowText.c_str();
-  switch (rule.MatchType) {
-    case 0:
-      return Equal(text, ClassName(query), false);
-    case 1:
-      return Equal(text, WindowText(query), false);
-    case 2:
-      return Equal(text, ProcessName(query), true);
-    default:
-      return false;
+  if (rule.MatchType < MatchClass || rule.MatchType > MatchProcess) return false;
+  return Equal(rule.WindowText.Chars, ForegroundText(query, rule.MatchType),
+               rule.MatchType == MatchProcess);
+}
+
+// The rules from `first` on, one after the other.
+WindowRule* SelectInOrder(const KeyBinding& binding, ForegroundQuery& query, DWORD first) {
+  for (DWORD i = first; i < binding.RuleCount; ++i) {
+    WindowRule* rule = RuleAt(binding, i);
+    if (rule != NULL && rule->WindowText.Length != 0 && Matches(*rule, query)) return rule;
   }
+  return RuleAt(binding, 0);
 }
 
 }  // namespace
@@ -125,7 +140,7 @@ DWORD IdentifyForegroundProcess(ForegroundQuery& query) {
   DWORD id = 0;
   if (window != NULL) GetWindowThreadProcessId(window, &id);
   if (!query.ThreadKnown) {
-    query.UsesCache = GetCurrentThreadId() == HostThreadId.load();
+    query.UsesCache = (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId);
     query.ThreadKnown = true;
   }
   WCHAR* name = query.UsesCache ? CachedProcessName : query.ProcessNameBuffer;
@@ -138,21 +153,29 @@ DWORD IdentifyForegroundProcess(ForegroundQuery& query) {
 }
 
 bool IsExceptedWindow(const Configuration& config, ForegroundQuery& query) {
-  if (!config.ProcessExceptions.empty()) {
+  if (config.ProcessExceptions.Count != 0) {
     const WCHAR* process = ProcessName(query);
     if (process[0] != 0 && ListHas(config.ProcessExceptions, process, true)) return true;
   }
-  if (!config.ClassExceptions.empty() && ListHas(config.ClassExceptions, ClassName(query), false))
+  if (config.ClassExceptions.Count != 0 && ListHas(config.ClassExceptions, ClassName(query), false))
     return true;
-  if (!config.TextExceptions.empty() && ListHas(config.TextExceptions, WindowText(query), false))
+  if (config.TextExceptions.Count != 0 && ListHas(config.TextExceptions, WindowText(query), false))
     return true;
   return false;
 }
 
 WindowRule* SelectWindowRule(const KeyBinding& binding, ForegroundQuery& query) {
-  for (DWORD i = 1; i < binding.RuleCount; ++i) {
-    WindowRule* rule = RuleAt(binding, i);
-    if (rule != nullptr && !rule->WindowText.empty() && Matches(*rule, query)) return rule;
+  if (binding.RuleCount <= 1) return RuleAt(binding, 0);
+  const RuleIndex& index = binding.Index;
+  DWORD best = binding.RuleCount;
+  for (int i = 0; i < 3; i++) {
+    LONG matchType = index.Order[i];
+    DWORD first = index.FirstRule[matchType];
+    if (first >= best) break;
+    const WCHAR* text = ForegroundText(query, matchType);
+    if (text[0] == 0) return SelectInOrder(binding, query, first + 1);
+    DWORD found = FirstRuleMatching(binding, matchType, text);
+    if (found < best) best = found;
   }
-  return RuleAt(binding, 0);
+  return best < binding.RuleCount ? binding.Rules[best] : RuleAt(binding, 0);
 }

@@ -5,7 +5,7 @@
 #include "config/model.h"
 
 const int WindowStringChars = 64;
-const size_t ProcessNameChars = 100;
+const DWORD ProcessNameChars = 100;
 
 // One event's view of the foreground, asked only when an exception list or
 // a rule needs it: the window once; its class name and text, each again
@@ -31,4 +31,6 @@ struct ForegroundQuery {
 void StartForegroundQuery(ForegroundQuery& query);
 DWORD IdentifyForegroundProcess(ForegroundQuery& query);
 bool IsExceptedWindow(const Configuration& config, ForegroundQuery& query);
+// The rule of `binding` for the foreground: the first, in the binding's
+// order, whose text matches; rule 0 when none does.
 WindowRule* SelectWindowRule(const KeyBinding& binding, ForegroundQuery& query);

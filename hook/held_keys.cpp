@@ -8,16 +8,16 @@
 namespace {
 
 LONG Find(LONG keyIndex) {
-  LONG count = HeldKeyCount.load();
+  LONG count = ReadShared(&HeldKeyCount);
   for (LONG i = 0; i < count; i++)
     if (HeldKeys[i].KeyIndex == keyIndex) return i;
   return -1;
 }
 
 void Remove(LONG at) {
-  LONG count = HeldKeyCount.load();
+  LONG count = ReadShared(&HeldKeyCount);
   for (LONG i = at; i + 1 < count; i++) HeldKeys[i] = HeldKeys[i + 1];
-  HeldKeyCount.store(count - 1);
+  InterlockedExchange(&HeldKeyCount, count - 1);
 }
 
 void Release(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0); }
@@ -26,10 +26,10 @@ void Release(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0
 // key-up. A gesture sequence that took a later key-down of the key goes on.
 void PutAtRest(const Configuration& config, const KeyId& key) {
   PressState* state = FindPressState(config, key);
-  if (state == nullptr) return;
-  state->RemapHeld = false;
+  if (state == NULL) return;
+  InterlockedExchange(&state->RemapHeld, 0);
   WindowRule* rule = state->CurrentRule;
-  if (rule != nullptr && rule->KeyMode == 1) state->Idle = true;
+  if (rule != NULL && rule->KeyMode == RemapMode) InterlockedExchange(&state->Idle, 1);
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk) {
   BYTE released = 0;
   EnterCriticalSection(&StateLock);
   LONG at = Find(keyIndex);
-  if (at < 0 && HeldKeyCount.load() == HeldKeyCapacity) {
+  if (at < 0 && ReadShared(&HeldKeyCount) == HeldKeyCapacity) {
     released = HeldKeys[0].Vk;
     Remove(0);
   }
   if (at < 0) {
-    at = HeldKeyCount.load();
-    HeldKeyCount.store(at + 1);
+    at = ReadShared(&HeldKeyCount);
+    InterlockedExchange(&HeldKeyCount, at + 1);
   } else if (HeldKeys[at].Vk != vk) {
     released = HeldKeys[at].Vk;
   }
@@ -57,7 +57,7 @@ void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk) {
 }
 
 bool ReleaseHeldKey(const Configuration& config, LONG keyIndex) {
-  if (HeldKeyCount.load() == 0) return false;
+  if (ReadShared(&HeldKeyCount) == 0) return false;
   EnterCriticalSection(&StateLock);
   LONG at = Find(keyIndex);
   BYTE vk = 0;
@@ -75,7 +75,7 @@ bool ReleaseHeldKey(const Configuration& config, LONG keyIndex) {
 }
 
 void ReleaseAllHeldKeys() {
-  LONG count = HeldKeyCount.load();
+  LONG count = ReadShared(&HeldKeyCount);
   for (LONG i = 0; i < count; i++) Release(HeldKeys[i].Vk);
-  HeldKeyCount.store(0);
+  InterlockedExchange(&HeldKeyCount, 0);
 }

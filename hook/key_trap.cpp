@@ -20,6 +20,11 @@ namespace {
 
 const INT KeyDown = 1;
 const INT KeyUp = 2;
+// A held remapped key's first repeat comes this long plus its interval
+// after the key-down, the typematic delay a user expects before repeats.
+const DWORD RepeatDelayMs = 200;
+// The FN key replayed through the host is held this long.
+const DWORD FnPressMs = 1;
 
 struct FnFlags {
   bool KeyHeld;       // the host's FN key is down
@@ -39,13 +44,13 @@ struct Call {
 };
 
 FnFlags& Flags(Call& call) {
-  if (call.Fn == nullptr)
-    call.Fn = GetCurrentThreadId() == HostThreadId.load() ? &HostFnFlags : &call.OwnFn;
+  if (call.Fn == NULL)
+    call.Fn = (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId) ? &HostFnFlags : &call.OwnFn;
   return *call.Fn;
 }
 
 bool IsFnKey(INT keyIndex) {
-  LONG fn = Host.FnKeyIndex.load();
+  LONG fn = ReadShared(&Host.FnKeyIndex);
   return fn != 0 && keyIndex == fn;
 }
 
@@ -59,18 +64,18 @@ INT KeepAwake(INT result) {
 
 void PressFnKey(HostEntryPoint down, HostEntryPoint up, DWORD fn) {
   down(fn, GetTickCount());
-  Sleep(1);
+  Sleep(FnPressMs);
   up(fn, GetTickCount());
 }
 
 // Replays the FN key through the host until its FN layer is off: one press
 // leaves state 2, two presses leave state 1.
 void ResetFnLayer(FnFlags& flags) {
-  HostEntryPoint down = Host.HostKeyDown.load();
-  HostEntryPoint up = Host.HostKeyUp.load();
-  LONG fn = Host.FnKeyIndex.load();
-  LONG layer = FnLayerState.load();
-  if (down != nullptr && up != nullptr && fn != 0 && layer != 0) {
+  HostEntryPoint down = Host.HostKeyDown;
+  HostEntryPoint up = Host.HostKeyUp;
+  LONG fn = ReadShared(&Host.FnKeyIndex);
+  LONG layer = ReadShared(&FnLayerState);
+  if (down != NULL && up != NULL && fn != 0 && layer != 0) {
     PressFnKey(down, up, (DWORD)fn);
     if (layer == 1) PressFnKey(down, up, (DWORD)fn);
   }
@@ -79,10 +84,10 @@ void ResetFnLayer(FnFlags& flags) {
 }
 
 INT ForwardToLearner(INT eventType, INT keyIndex) {
-  HWND window = LearningWindow.load();
+  HWND window = WordWindow(ReadShared(&LearningWindow));
   if (window == NULL) return 1;
   if (!IsFnKey(keyIndex))
-    PostMessageW(window, KeyEventMessage.load(), (WPARAM)eventType, (LPARAM)keyIndex);
+    PostMessageW(window, (UINT)ReadShared(&KeyEventMessage), (WPARAM)eventType, (LPARAM)keyIndex);
   return KeepAwake(0);
 }
 
@@ -99,12 +104,13 @@ void CloseOtherSequence(const Configuration& config, INT keyIndex) {
   EnterCriticalSection(&StateLock);
   KeyId last = LastKeyDown.Load();
   bool inForce = CurrentConfiguration() == &config;
-  PressState* state = inForce && ClosesSequence(last, keyIndex) ? FindPressState(config, last) : nullptr;
-  if (state != nullptr) {
-    state->Idle = true;
+  PressState* state = inForce && ClosesSequence(last, keyIndex) ? FindPressState(config, last) : NULL;
+  if (state != NULL) {
+    InterlockedExchange(&state->Idle, 1);
     WindowRule* rule = state->CurrentRule;
-    if (rule != nullptr && rule->KeyMode == 0) {
-      state->PressTimes.clear();
+    if (rule != NULL && rule->KeyMode == GestureMode) {
+      state->PressCount = 0;
+      state->DroppingPress = 0;
       ExecuteAction(config, rule, Click);
     }
   }
@@ -124,12 +130,12 @@ bool HandleFnKey(Call& call, INT* result) {
   }
   // The flags are cleared before the host is called: a host that offers the
   // release to KeyTrap again then finds no chord to resolve.
-  HostEntryPoint up = Host.HostKeyUp.load();
-  bool chord = flags.ChordPending && up != nullptr;
+  HostEntryPoint up = Host.HostKeyUp;
+  bool chord = flags.ChordPending && up != NULL;
   flags.ChordPending = false;
   flags.KeyHeld = false;
   if (chord) {
-    up((DWORD)Host.FnKeyIndex.load(), GetTickCount());
+    up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
     ResetFnLayer(flags);
     *result = 0;
   }
@@ -144,23 +150,40 @@ KeyId EventKeyOf(INT keyIndex) {
   if (last.KeyIndex != -1 && last.KeyIndex == keyIndex) return last;
   KeyId id;
   id.KeyIndex = keyIndex;
-  id.FnLayer = FnLayerState.load() != 0;
+  id.FnLayer = ReadShared(&FnLayerState) != 0;
   return id;
 }
 
-// Gesture mode: the press times the gesture thread classifies.
+// Gesture mode: the press times the gesture thread classifies. A press
+// whose key-down finds no room left is forgotten whole, its key-up too.
+void RecordDown(PressState& state, DWORD tick) {
+  bool room = state.PressCount < PressTimeCapacity && !state.DroppingPress;
+  if (room) state.PressTimes[state.PressCount++] = tick;
+  state.DroppingPress = !room;
+}
+
+void RecordUp(PressState& state, DWORD tick) {
+  if (state.DroppingPress)
+    state.DroppingPress = 0;
+  else if (state.PressCount < PressTimeCapacity)
+    state.PressTimes[state.PressCount++] = tick;
+}
+
 bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT eventType,
                  DWORD eventTick) {
   bool wake = false;
   EnterCriticalSection(&StateLock);
   if (eventType == KeyDown) {
     LastKeyDown.Store(eventKey);
-    if (state.Idle) state.CurrentRule = rule;
-    state.PressTimes.push_back(eventTick);
-    state.Idle = false;
+    if (ReadShared(&state.Idle)) {
+      state.CurrentRule = rule;
+      state.DroppingPress = 0;
+    }
+    RecordDown(state, eventTick);
+    InterlockedExchange(&state.Idle, 0);
     wake = true;
-  } else if (!state.Idle) {
-    state.PressTimes.push_back(eventTick);
+  } else if (!ReadShared(&state.Idle)) {
+    RecordUp(state, eventTick);
     wake = true;
   }
   LeaveCriticalSection(&StateLock);
@@ -169,8 +192,8 @@ bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT
 
 // Remap mode: the other key goes down with this one and is held until the
 // physical key-up releases it (KeyTrap does, before it gets here); a held
-// key-down arms the auto-repeat, whose first repeat is due 200 ms plus the
-// interval on.
+// key-down arms the auto-repeat, whose first repeat is due RepeatDelayMs
+// plus the interval on.
 //
 // Every remapped key-down leaves its rule in CurrentRule, also without
 // auto-repeat, so that another key's down finds no earlier gesture rule
@@ -180,17 +203,17 @@ bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKe
     LastKeyDown.Store(eventKey);
     PressHeldKey(call.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
     if (state.CurrentRule != rule) state.CurrentRule = rule;
-    state.RemapHeld = true;
+    InterlockedExchange(&state.RemapHeld, 1);
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
     EnterCriticalSection(&StateLock);
-    state.RepeatBase = call.EventTick + 200;
-    state.Idle = false;
+    state.RepeatBase = call.EventTick + RepeatDelayMs;
+    InterlockedExchange(&state.Idle, 0);
     LeaveCriticalSection(&StateLock);
     return true;
   }
   EnterCriticalSection(&StateLock);
-  state.Idle = true;
-  state.RemapHeld = false;
+  InterlockedExchange(&state.Idle, 1);
+  InterlockedExchange(&state.RemapHeld, 0);
   LeaveCriticalSection(&StateLock);
   LastKeyDown.Store(NoKey);
   return false;
@@ -200,8 +223,10 @@ INT HandleKey(Call& call) {
   const Configuration& config = call.Config;
   INT eventType = call.EventType;
   KeyId eventKey = EventKeyOf(call.KeyIndex);
-  KeyBinding* binding = FindBinding(config, eventKey);
-  if (binding == nullptr || !binding->Active) return 1;
+  LONG position = FindPosition(config, eventKey);
+  if (position < 0) return 1;
+  KeyBinding* binding = config.Bindings[position];
+  if (!binding->Active) return 1;
   if (eventType == KeyDown) {
     FnFlags& flags = Flags(call);
     if (flags.KeyHeld) {
@@ -213,27 +238,26 @@ INT HandleKey(Call& call) {
   ForegroundQuery query;
   StartForegroundQuery(query);
   if (IsExceptedWindow(config, query)) return 1;
-  PressState* state = FindPressState(config, eventKey);
-  if (state == nullptr) return 1;
+  PressState* state = &config.Presses[position];
 
   WindowRule* rule;
-  if (!state->Idle) {
+  if (!ReadShared(&state->Idle)) {
     bool plainEvent = eventType == KeyDown || eventType == KeyUp;
     if (eventType >= 3 && eventType <= 5) return 0;
-    if (state->RemapHeld && !plainEvent) return 0;
+    if (ReadShared(&state->RemapHeld) && !plainEvent) return 0;
     rule = state->CurrentRule;
   } else {
     rule = SelectWindowRule(*binding, query);
   }
 
-  if (rule == nullptr || !rule->ProcessKey) return 1;
-  if (config.Settings.ProcessOnLock == 0 && DeviceLocked.load() != 0) return 1;
+  if (rule == NULL || !rule->ProcessKey) return 1;
+  if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) return 1;
   if (eventType != KeyDown && eventType != KeyUp) return KeepAwake(0);
 
   bool wake = false;
-  if (rule->KeyMode == 0) {
+  if (rule->KeyMode == GestureMode) {
     wake = RecordPress(*state, rule, eventKey, eventType, call.EventTick);
-  } else if (rule->KeyMode == 1 && rule->KeyMapCode != -1) {
+  } else if (rule->KeyMode == RemapMode && rule->KeyMapCode != NoKeyMapCode) {
     wake = Remap(call, *state, rule, eventKey);
   }
   if (wake) EventModify(GestureEvent, EVENT_SET);
@@ -241,7 +265,7 @@ INT HandleKey(Call& call) {
 }
 
 INT Decide(Call& call) {
-  if (LearningMode.load() != 0) return ForwardToLearner(call.EventType, call.KeyIndex);
+  if (ReadShared(&LearningMode) != 0) return ForwardToLearner(call.EventType, call.KeyIndex);
   call.EventTick = GetTickCount();
   if (call.EventType == KeyDown) {
     if (call.Config.Settings.VibrateOnKeyPress) RequestPulse();
@@ -261,7 +285,7 @@ TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
   if (IsReplayedKey(keyIndex)) return 1;
   ConfigReader config;
   bool released = eventType == KeyUp && ReleaseHeldKey(*config, keyIndex);
-  Call call = {*config, eventType, keyIndex, 0, nullptr, {false, false}};
+  Call call = {*config, eventType, keyIndex, 0, NULL, {false, false}};
   INT result = Decide(call);
   if (released && result != 0) result = KeepAwake(0);
   return result;

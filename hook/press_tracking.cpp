@@ -10,35 +10,42 @@
 
 #include "actions/execute_action.h"
 #include "config/loader.h"
-#include "host/lifecycle.h"
+#include "host/workers.h"
 #include "tapmux.h"
 
-#include <algorithm>
+namespace {
 
-Classification ClassifyPresses(const std::vector<DWORD>& times, DWORD now, DWORD keyPressTimeout,
+// While a record is open the thread scans it at this period.
+const DWORD ScanPeriodMs = 10;
+
+void Run(Classification& result, DWORD* i, UINT gesture, DWORD entries) {
+  result.Gestures[result.GestureCount++] = gesture;
+  *i += entries;
+}
+
+}  // namespace
+
+Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD keyPressTimeout,
                                DWORD doubleClickTimeout, bool hasDoubleClickAction) {
   Classification result;
-  const size_t n = times.size();
-  size_t i = 0;
-  auto run = [&](UINT gesture, size_t entries) {
-    result.Gestures.push_back(gesture);
-    i += entries;
-  };
-  while (i < n) {
+  result.GestureCount = 0;
+  const DWORD n = count;
+  DWORD i = 0;
+  while (i < n && result.GestureCount < PressTimeCapacity) {
     if (n % 2 == 1) {
       if (i + 1 == n) {
         if ((DWORD)(now - times[i]) < keyPressTimeout) break;
-        run(LongPress, 1);
+        Run(result, &i, LongPress, 1);
       } else if (i + 2 < n) {
-        run(DoubleClick, 3);
+        Run(result, &i, DoubleClick, 3);
       } else {
         break;
       }
     } else if (i + 3 < n) {
-      run(DoubleClick, 4);
+      Run(result, &i, DoubleClick, 4);
     } else {
       if ((DWORD)(now - times[i + 1]) < doubleClickTimeout && hasDoubleClickAction) break;
-      run(Click, 2);
+      Run(result, &i, Click, 2);
     }
   }
   result.Consumed = i;
@@ -50,14 +57,15 @@ namespace {
 void Classify(const Configuration& config, PressState& state, WindowRule* rule, DWORD now) {
   const GlobalSettings& settings = config.Settings;
   Classification found =
-      ClassifyPresses(state.PressTimes, now, settings.KeyPressTimeout, settings.DoubleClickTimeout,
-                      rule->GestureActions[DoubleClick] != nullptr);
-  for (UINT gesture : found.Gestures) ExecuteAction(config, rule, gesture);
+      ClassifyPresses(state.PressTimes, state.PressCount, now, settings.KeyPressTimeout,
+                      settings.DoubleClickTimeout, rule->GestureActions[DoubleClick] != NULL);
+  for (DWORD g = 0; g < found.GestureCount; g++) ExecuteAction(config, rule, found.Gestures[g]);
   // An action that replays a key through a host which offers it to KeyTrap
   // again may have closed the sequence meanwhile.
-  size_t consumed = std::min(found.Consumed, state.PressTimes.size());
-  state.PressTimes.erase(state.PressTimes.begin(), state.PressTimes.begin() + consumed);
-  if (state.PressTimes.empty()) state.Idle = true;
+  DWORD consumed = found.Consumed < state.PressCount ? found.Consumed : state.PressCount;
+  state.PressCount -= consumed;
+  memmove(state.PressTimes, state.PressTimes + consumed, state.PressCount * sizeof(DWORD));
+  if (state.PressCount == 0) InterlockedExchange(&state.Idle, 1);
 }
 
 void Repeat(PressState& state, const WindowRule& rule, DWORD now) {
@@ -75,15 +83,16 @@ bool ScanRecord(const Configuration& config, PressState& state) {
   EnterCriticalSection(&StateLock);
   bool inForce = CurrentConfiguration() == &config;
   DWORD now = GetTickCount();
-  WindowRule* rule = state.Idle ? nullptr : state.CurrentRule;
-  if (!inForce || state.Idle) {
+  bool idle = ReadShared(&state.Idle) != 0;
+  WindowRule* rule = idle ? NULL : state.CurrentRule;
+  if (!inForce || idle) {
     // retired, or closed meanwhile
-  } else if (rule != nullptr && rule->KeyMode == 0) {
+  } else if (rule != NULL && rule->KeyMode == GestureMode) {
     Classify(config, state, rule, now);
-  } else if (rule != nullptr && rule->KeyMode == 1) {
+  } else if (rule != NULL && rule->KeyMode == RemapMode) {
     Repeat(state, *rule, now);
   } else {
-    state.Idle = true;
+    InterlockedExchange(&state.Idle, 1);
   }
   LeaveCriticalSection(&StateLock);
   return inForce;
@@ -93,21 +102,21 @@ bool ScanRecord(const Configuration& config, PressState& state) {
 bool Scan() {
   ConfigReader config;
   bool open = false;
-  for (const auto& entry : config->Presses) {
-    PressState& state = *entry.second;
-    if (state.Idle) continue;
+  for (DWORD i = 0; i < config->BindingCount; i++) {
+    PressState& state = config->Presses[i];
+    if (ReadShared(&state.Idle)) continue;
     if (!ScanRecord(*config, state)) return true;
-    if (!state.Idle) open = true;
+    if (!ReadShared(&state.Idle)) open = true;
   }
   return open;
 }
 
-// Scans every 10 ms while a record is open; false when StopEvent ends it.
+// Scans every ScanPeriodMs while a record is open; false when StopEvent ends it.
 bool ScanWhileOpen() {
   for (;;) {
     EventModify(GestureEvent, EVENT_RESET);
     if (!Scan()) return true;
-    if (WaitForSingleObject(StopEvent, 10) == WAIT_OBJECT_0) return false;
+    if (WaitForSingleObject(StopEvent, ScanPeriodMs) == WAIT_OBJECT_0) return false;
   }
 }
 
@@ -120,8 +129,8 @@ DWORD WINAPI GestureThreadProc(LPVOID) {
     DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
     if (woken == WAIT_OBJECT_0) break;
     if (woken == WAIT_OBJECT_0 + 1 && !ScanWhileOpen()) break;
-    Sleep(10);
+    Sleep(WorkerPauseMs);
   }
-  GestureThreadFinished.store(1);
+  InterlockedExchange(&GestureThreadFinished, 1);
   return 0;
 }

@@ -3,18 +3,18 @@
 
 #include "config/model.h"
 
-#include <vector>
-
 DWORD WINAPI GestureThreadProc(LPVOID);
 
-// One classification step over an open sequence of press times.
+// One classification step over an open sequence of press times. A sequence
+// of PressTimeCapacity times gives at most half as many gestures.
 struct Classification {
-  std::vector<UINT> Gestures;  // the gestures recognised, in order
-  size_t Consumed = 0;         // entries to drop from the front
+  UINT Gestures[PressTimeCapacity];  // the gestures recognised, in order
+  DWORD GestureCount;
+  DWORD Consumed;                    // entries to drop from the front
 };
 
-// Classifies `times` (down, up, down, ...) against the timeouts at `now`.
-// A pure function: the time now and whether the rule has a DoubleClick
-// action are all it knows of the world.
-Classification ClassifyPresses(const std::vector<DWORD>& times, DWORD now, DWORD keyPressTimeout,
+// Classifies `count` press times (down, up, down, ...) against the timeouts
+// at `now`. A pure function: the time now and whether the rule has a
+// DoubleClick action are all it knows of the world.
+Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD keyPressTimeout,
                                DWORD doubleClickTimeout, bool hasDoubleClickAction);

@@ -1,12 +1,12 @@
 // The DLL entry point: the module's load and unload steps.
-#include "actions/system_actions.h"
+#include "actions/bluetooth.h"
 #include "config/loader.h"
 #include "control/control_thread.h"
 #include "device/state_watch.h"
 #include "device/vibration.h"
 #include "hook/held_keys.h"
 #include "hook/press_tracking.h"
-#include "host/lifecycle.h"
+#include "host/workers.h"
 #include "tapmux.h"
 
 namespace {
@@ -16,9 +16,9 @@ HANDLE StateWatchThread;
 
 // A worker that could not be created is never waited for: its flag says it
 // has finished.
-HANDLE StartWorker(LPTHREAD_START_ROUTINE proc, std::atomic<LONG>& finished) {
+HANDLE StartWorker(LPTHREAD_START_ROUTINE proc, volatile LONG& finished) {
   HANDLE thread = CreateThread(NULL, 0, proc, NULL, 0, NULL);
-  if (!thread) finished.store(1);
+  if (!thread) InterlockedExchange(&finished, 1);
   return thread;
 }
 
@@ -31,34 +31,42 @@ void LoadSteps() {
   StopEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
   // Without the stop event no worker could ever be stopped: none is started.
   HANDLE control = StopEvent ? StartWorker(ControlThreadProc, ControlThreadFinished) : NULL;
-  if (!StopEvent) ControlThreadFinished.store(1);
+  if (!StopEvent) InterlockedExchange(&ControlThreadFinished, 1);
   GestureEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
   InitializeCriticalSection(&StateLock);
   if (StopEvent && GestureEvent)
     GestureThread = StartWorker(GestureThreadProc, GestureThreadFinished);
   else
-    GestureThreadFinished.store(1);
+    InterlockedExchange(&GestureThreadFinished, 1);
   VibrateEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
   VibrateStopEvent = CreateEvent(NULL, FALSE, FALSE, NULL);
   if (StopEvent)
     StateWatchThread = StartWorker(StateWatchThreadProc, StateWatchThreadFinished);
   else
-    StateWatchThreadFinished.store(1);
+    InterlockedExchange(&StateWatchThreadFinished, 1);
   CloseIfOpen(control);
 }
 
 // Waits for the control thread. A control window created after the first
 // WM_CLOSE was posted would never see it, so it is posted again at each poll.
 void StopControlThread() {
-  while (ControlThreadFinished.load() != 1) {
-    Sleep(100);
-    HWND window = ControlWindow.load();
-    if (window && ControlThreadFinished.load() != 1) PostMessageW(window, WM_CLOSE, 0, 0);
+  while (ReadShared(&ControlThreadFinished) != 1) {
+    Sleep(FinishedPollMs);
+    HWND window = WordWindow(ReadShared(&ControlWindow));
+    if (window && ReadShared(&ControlThreadFinished) != 1) PostMessageW(window, WM_CLOSE, 0, 0);
   }
 }
 
+// The module's own memory: the configurations and the key names.
+void FreeModuleMemory() {
+  FreeAllConfigurations();
+  if (Host.KeyNameList) LocalFree(Host.KeyNameList);
+  Host.KeyNameList = NULL;
+  InterlockedExchange(&Host.KeyNameListLength, 0);
+}
+
 void UnloadSteps() {
-  HWND window = ControlWindow.load();
+  HWND window = WordWindow(ReadShared(&ControlWindow));
   if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   if (StopEvent) SetEvent(StopEvent);
   StopControlThread();
@@ -73,7 +81,7 @@ void UnloadSteps() {
   CloseIfOpen(VibrateEvent);
   CloseIfOpen(StopEvent);
   ReleaseAllHeldKeys();
-  FreeAllConfigurations();
+  FreeModuleMemory();
   ReleaseActionCache();
 }
 
@@ -89,7 +97,7 @@ BOOL WINAPI DllMain(HANDLE, DWORD reason, LPVOID reserved) {
     // key. Only the module's own memory is given back, which no thread can
     // be reading any more.
     if (reserved)
-      FreeAllConfigurations();
+      FreeModuleMemory();
     else
       UnloadSteps();
   }

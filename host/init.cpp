@@ -9,11 +9,16 @@
 
 namespace {
 
-const size_t NameChars = 32;  // a name keeps at most 31 characters
-const int NameBytes = 32;     // and at most 32 bytes in the ANSI code page
+const DWORD NameChars = 32;  // a name keeps at most 31 characters
+const int NameBytes = 32;    // and at most 32 bytes in the ANSI code page
+// A name and its separator take at most this many bytes of the list; a
+// table too large for one allocation of them gets no list.
+const DWORD MaxBytesPerKey = NameBytes + 1;
+const DWORD MaxListKeys = 0x01000000;
 
 DWORD_PTR QueryAllocationBase(DWORD_PTR address) {
-  MEMORY_BASIC_INFORMATION info = {};
+  MEMORY_BASIC_INFORMATION info;
+  memset(&info, 0, sizeof info);
   if (VirtualQuery((LPCVOID)address, &info, sizeof(info)) == 0) return 0;
   return (DWORD_PTR)info.AllocationBase;
 }
@@ -24,53 +29,73 @@ HostEntryPoint EntryAt(DWORD_PTR base, DWORD rva) {
 
 bool IsFnName(LPCWSTR name) { return _wcsnicmp(name, TEXT("FUNC"), 4) == 0; }
 
-// Appends the key's name in the ANSI code page; nothing when it does not
-// convert. The conversion is given the copy's explicit length, so the
-// terminator never reaches the list.
-void AppendName(LPCWSTR name, std::vector<BYTE>& list) {
+// Writes the key's name in the ANSI code page at `out`; nothing when it
+// does not convert. The conversion is given the copy's explicit length, so
+// the terminator never reaches the list. Returns the bytes written.
+DWORD WriteName(LPCWSTR name, BYTE* out) {
   WCHAR copy[NameChars];
   wcsncpy(copy, name, NameChars);
   copy[NameChars - 1] = 0;
   int length = (int)wcslen(copy);
-  if (length == 0) return;
+  if (length == 0) return 0;
   CHAR bytes[NameBytes];
   int written = WideCharToMultiByte(CP_ACP, 0, copy, length, bytes, NameBytes, NULL, NULL);
-  if (written > 0) list.insert(list.end(), bytes, bytes + written);
+  if (written <= 0) return 0;
+  memcpy(out, bytes, (DWORD)written);
+  return (DWORD)written;
 }
 
 // Walks the host's key table: the FN key (the last name beginning with
-// "FUNC", never key 0) and, when `list` is given, the names.
-void ReadKeyTable(const HostKeyTableEntry* table, DWORD keyCount, std::vector<BYTE>* list) {
+// "FUNC", never key 0) and, when `list` is given, the names; returns the
+// length of the list.
+DWORD ReadKeyTable(const HostKeyTableEntry* table, DWORD keyCount, BYTE* list) {
+  DWORD length = 0;
   for (DWORD i = 0; i < keyCount; ++i) {
     LPCWSTR name = (LPCWSTR)table[i].Name;
-    if (name != nullptr && IsFnName(name) && i != 0) Host.FnKeyIndex.store((LONG)i);
-    if (list == nullptr) continue;
-    if (name != nullptr) AppendName(name, *list);
-    if (i + 1 < keyCount) list->push_back(0x01);
+    if (name != NULL && IsFnName(name) && i != 0) InterlockedExchange(&Host.FnKeyIndex, (LONG)i);
+    if (list == NULL) continue;
+    if (name != NULL) length += WriteName(name, list + length);
+    if (i + 1 < keyCount) list[length++] = 0x01;
   }
+  return length;
+}
+
+// The list is built in one block big enough for the longest names, then
+// published: its bytes before its length.
+void BuildKeyNameList(const HostKeyTableEntry* table, DWORD keyCount) {
+  BYTE* list = NULL;
+  if (keyCount > 0 && keyCount <= MaxListKeys)
+    list = (BYTE*)LocalAlloc(LMEM_FIXED, keyCount * MaxBytesPerKey);
+  if (list == NULL) {
+    ReadKeyTable(table, keyCount, NULL);
+    return;
+  }
+  DWORD length = ReadKeyTable(table, keyCount, list);
+  Host.KeyNameList = list;
+  InterlockedExchange(&Host.KeyNameListLength, (LONG)length);
 }
 
 }  // namespace
 
 TAPMUX_EXPORT void TAPMUX_CDECL Init(DWORD_PTR addressInsideHost, DWORD rvaKeyDown, DWORD rvaKeyUp,
                                      DWORD rvaKeyHold, DWORD rvaKeyTablePointer, DWORD keyCount) {
-  HostThreadId.store(GetCurrentThreadId());
+  InterlockedExchange(&HostThreadId, (LONG)GetCurrentThreadId());
   DWORD_PTR base = QueryAllocationBase(addressInsideHost);
   if (addressInsideHost == 0 || base == 0) return;
 
-  Host.HostKeyDown.store(EntryAt(base, rvaKeyDown));
-  Host.HostKeyUp.store(EntryAt(base, rvaKeyUp));
-  Host.HostKeyHold.store(EntryAt(base, rvaKeyHold));
+  Host.HostKeyDown = EntryAt(base, rvaKeyDown);
+  Host.HostKeyUp = EntryAt(base, rvaKeyUp);
+  Host.HostKeyHold = EntryAt(base, rvaKeyHold);
   if (rvaKeyTablePointer == 0) return;
 
   const HostKeyTableEntry* table = *(const HostKeyTableEntry* const*)(base + rvaKeyTablePointer);
-  if (table == nullptr) keyCount = 0;
-  if (Host.KeyNameListLength.load() != 0) {
-    ReadKeyTable(table, keyCount, nullptr);
+  if (table == NULL) keyCount = 0;
+  if (ReadShared(&Host.KeyNameListLength) != 0) {
+    ReadKeyTable(table, keyCount, NULL);
     return;
   }
-  std::vector<BYTE> list;
-  ReadKeyTable(table, keyCount, &list);
-  Host.KeyNameList = std::move(list);
-  Host.KeyNameListLength.store((DWORD)Host.KeyNameList.size());
+  // A list of no bytes is never sent, so it can be replaced.
+  if (Host.KeyNameList != NULL) LocalFree(Host.KeyNameList);
+  Host.KeyNameList = NULL;
+  BuildKeyNameList(table, keyCount);
 }

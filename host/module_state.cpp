@@ -2,43 +2,48 @@
 #include "tapmux.h"
 
 HostBinding Host;
+volatile LONG HostThreadId;
 
 CRITICAL_SECTION StateLock;
 HANDLE StopEvent;
 HANDLE GestureEvent;
 HANDLE VibrateEvent;
 HANDLE VibrateStopEvent;
-std::atomic<LONG> PendingPulseCount{0};
-std::atomic<LONG> ControlThreadFinished{0};
-std::atomic<LONG> GestureThreadFinished{0};
-std::atomic<LONG> VibrationThreadFinished{0};
-std::atomic<LONG> StateWatchThreadFinished{0};
+volatile LONG PendingPulseCount;
+volatile LONG ControlThreadFinished;
+volatile LONG GestureThreadFinished;
+volatile LONG VibrationThreadFinished;
+volatile LONG StateWatchThreadFinished;
 HANDLE VibrationThreadHandle;
 
-SharedKeyId LastKeyDown;
+SharedKeyId LastKeyDown = {0, -1, 0};
+
+volatile LONG LearningMode;
+volatile LONG LearningWindow;
+volatile LONG KeyEventMessage;
+volatile LONG ControlWindow;
+
+volatile LONG FnLayerState;
+volatile LONG DeviceLocked;
 
 HeldKey HeldKeys[HeldKeyCapacity];
-std::atomic<LONG> HeldKeyCount{0};
-std::atomic<DWORD> HostThreadId{0};
+volatile LONG HeldKeyCount;
 
-std::atomic<LONG> LearningMode{0};
-std::atomic<HWND> LearningWindow{nullptr};
-std::atomic<UINT> KeyEventMessage{0};
-std::atomic<HWND> ControlWindow{nullptr};
-
-std::atomic<LONG> FnLayerState{0};
-std::atomic<LONG> DeviceLocked{0};
-
-uint64_t SharedKeyId::Pack(const KeyId& id) {
-  return (uint64_t)(uint32_t)id.KeyIndex << 8 | id.FnLayer;
-}
-
+// A reader that meets a write in progress (the sequence odd, or changed
+// meanwhile) reads again: the writer holds StateLock for a few instructions.
 KeyId SharedKeyId::Load() const {
-  uint64_t word = word_.load();
-  KeyId id;
-  id.KeyIndex = (LONG)(uint32_t)(word >> 8);
-  id.FnLayer = (BYTE)(word & 0xFF);
-  return id;
+  for (;;) {
+    LONG before = ReadShared(&Sequence);
+    KeyId id;
+    id.KeyIndex = ReadShared(&KeyIndex);
+    id.FnLayer = (BYTE)ReadShared(&FnLayer);
+    if ((before & 1) == 0 && ReadShared(&Sequence) == before) return id;
+  }
 }
 
-void SharedKeyId::Store(const KeyId& id) { word_.store(Pack(id)); }
+void SharedKeyId::Store(const KeyId& id) {
+  InterlockedIncrement(&Sequence);
+  InterlockedExchange(&KeyIndex, id.KeyIndex);
+  InterlockedExchange(&FnLayer, id.FnLayer);
+  InterlockedIncrement(&Sequence);
+}

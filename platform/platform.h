@@ -1,14 +1,28 @@
-// The one header through which the module reaches the platform: the device's
-// core library on Windows CE, Win32 plus a few Windows CE calls in the Windows
-// build, and cesim, the simulated device, on Linux.
+// The one header through which the module reaches the platform: the
+// device's own headers and core library on Windows CE, Win32 plus a few
+// Windows CE calls in the Windows build, and cesim, the simulated device, on
+// Linux. The module is C++03 without exceptions or RTTI on every build.
 #pragma once
 
-#if defined(_WIN32)
+#if defined(_WIN32_WCE)
+// The device: the Windows Mobile 6 SDK's headers; every call is coredll's
+// (toolhelp.lib for the snapshots), IsAPIReady and the thread-start
+// ordinal included.
+#include <windows.h>
+#include <nled.h>
+#include <pm.h>
+#include <ras.h>
+#include <tlhelp32.h>
+#include <pkfuncs.h>
+#include <bt_api.h>
+#elif defined(_WIN32)
 #include <windows.h>
 #include "win32/ce_calls.h"
 #else
 #include <cesim/ce.h>
 #endif
+
+#include <string.h>
 
 // An export of a run-time loaded library as a function of type F, or null.
 // (The cast through void (*)() is the one function-pointer cast compilers accept
@@ -16,4 +30,22 @@
 template <class F>
 F GetProcAddressAs(HMODULE module, LPCWSTR name) {
   return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddressW(module, name)));
+}
+
+// A shared 32-bit word, read once. Shared words are written only with the
+// platform's interlocked calls, which are full barriers; an aligned 32-bit
+// read is atomic on every target, and this one is not moved before the
+// reads and writes that follow it. Visual C++ gives volatile reads that
+// order. GCC gets it from an acquire load; on ARM (one core on the device)
+// a compiler barrier does, without the runtime's memory-barrier helper.
+inline LONG ReadShared(const volatile LONG* word) {
+#if defined(_MSC_VER)
+  return *word;
+#elif defined(__arm__)
+  LONG value = __atomic_load_n(word, __ATOMIC_RELAXED);
+  __atomic_signal_fence(__ATOMIC_ACQUIRE);
+  return value;
+#else
+  return __atomic_load_n(word, __ATOMIC_ACQUIRE);
+#endif
 }

@@ -47,9 +47,9 @@ class ClassifyTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ClassifyTest, GivesTheGesturesAndConsumes) {
   const Case& c = GetParam();
-  Classification result = ClassifyPresses(c.times, c.now, c.keyPressTimeout,
-                                          c.doubleClickTimeout, c.hasDoubleClick);
-  EXPECT_EQ(result.Gestures, c.gestures);
+  Classification result = ClassifyPresses(c.times.data(), (DWORD)c.times.size(), c.now,
+                                          c.keyPressTimeout, c.doubleClickTimeout, c.hasDoubleClick);
+  EXPECT_EQ(std::vector<UINT>(result.Gestures, result.Gestures + result.GestureCount), c.gestures);
   EXPECT_EQ(result.Consumed, c.consumed);
 }
 

@@ -3,6 +3,7 @@
 // device with application windows.
 #include "hook/foreground.h"
 #include "support/device_fixture.h"
+#include "support/model_builder.h"
 #include "tapmux.h"
 
 #include <cesim/wm.h>
@@ -10,29 +11,6 @@
 #include <optional>
 
 namespace {
-
-struct RuleSpec {
-  LONG matchType;
-  std::u16string text;
-};
-typedef std::vector<std::optional<RuleSpec>> Rules;  // nullopt: an empty entry
-
-std::unique_ptr<KeyBinding> MakeBinding(const Rules& rules) {
-  std::unique_ptr<KeyBinding> binding(new KeyBinding());
-  binding->Active = 1;
-  binding->RuleCount = (DWORD)rules.size();
-  for (const auto& wanted : rules) {
-    std::unique_ptr<WindowRule> rule;
-    if (wanted) {
-      rule.reset(new WindowRule());
-      rule->MatchType = wanted->matchType;
-      rule->WindowText = wanted->text;
-      rule->Owner = binding.get();
-    }
-    binding->Rules.push_back(std::move(rule));
-  }
-  return binding;
-}
 
 const RuleSpec Fallback = {0, u""};
 RuleSpec Class(const std::u16string& text) { return {0, text}; }
@@ -45,17 +23,18 @@ class ForegroundTest : public DeviceTest {
   // The test's thread plays the host's, whose process cache it is.
   void SetUp() override {
     DeviceTest::SetUp();
-    HostThreadId.store(GetCurrentThreadId());
+    HostThreadId = (LONG)GetCurrentThreadId();
     // The archive's process cache outlives a boot: a foreground-less event empties it.
     cesim::wm::NoForeground();
-    Configuration forget;
-    forget.ProcessExceptions = {u"none"};
+    Configuration forget = {};
+    forget.ProcessExceptions = model_.List({u"none"});
     ForegroundQuery query;
     StartForegroundQuery(query);
     IsExceptedWindow(forget, query);
   }
   void TearDown() override {
-    HostThreadId.store(0);
+    HostThreadId = 0;
+    model_.Free();
     DeviceTest::TearDown();
   }
 
@@ -72,25 +51,34 @@ class ForegroundTest : public DeviceTest {
 
   // One event: the exception check, then the rule choice. The index of the
   // chosen rule, -1 for an empty entry.
-  int Event(const Rules& rules) {
+  int Event(const RuleSpecs& rules) {
     ForegroundQuery query;
     StartForegroundQuery(query);
     excepted_ = IsExceptedWindow(config_, query);
-    std::unique_ptr<KeyBinding> binding = MakeBinding(rules);
+    KeyBinding* binding = model_.Binding(rules);
     WindowRule* rule = SelectWindowRule(*binding, query);
-    for (size_t i = 0; i < binding->Rules.size(); ++i)
-      if (rule != nullptr && binding->Rules[i].get() == rule) return (int)i;
+    for (DWORD i = 0; i < binding->RuleCount; ++i)
+      if (rule != nullptr && binding->Rules[i] == rule) return (int)i;
     EXPECT_EQ(rule, nullptr);
     return -1;
   }
 
-  Configuration config_;
+  // Exception lists of `config_`.
+  void Except(const std::vector<std::u16string>& classes, const std::vector<std::u16string>& texts,
+              const std::vector<std::u16string>& processes) {
+    config_.ClassExceptions = model_.List(classes);
+    config_.TextExceptions = model_.List(texts);
+    config_.ProcessExceptions = model_.List(processes);
+  }
+
+  ModelBuilder model_;
+  Configuration config_ = {};
   bool excepted_ = false;
 };
 
 struct RuleCase {
   const char* name;
-  Rules rules;
+  RuleSpecs rules;
   int chosen;
 };
 
@@ -125,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RuleChoiceTest, ::testing::ValuesIn(kRules),
 TEST_F(ForegroundTest, ExceptionLists) {
   struct Case {
     const char* name;
-    StringList classes, texts, processes;
+    std::vector<std::u16string> classes, texts, processes;
     std::u16string title;
     bool excepted;
   };
@@ -145,9 +133,7 @@ TEST_F(ForegroundTest, ExceptionLists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Show(u"Foo", c.title);
-    config_.ClassExceptions = c.classes;
-    config_.TextExceptions = c.texts;
-    config_.ProcessExceptions = c.processes;
+    Except(c.classes, c.texts, c.processes);
     Event({Fallback});
     EXPECT_EQ(excepted_, c.excepted);
   }
@@ -171,10 +157,8 @@ TEST_F(ForegroundTest, NothingIsAskedWhenNoListOrRuleNeedsIt) {
 
 TEST_F(ForegroundTest, EachIsAskedOncePerEvent) {
   Show(u"Foo", u"Bar");
-  config_.ClassExceptions = {u"X"};
-  config_.TextExceptions = {u"Y"};
-  config_.ProcessExceptions = {u"z.exe"};
-  Rules rules = {Fallback, Class(u"A"), Title(u"B"), Process(u"c.exe"),
+  Except({u"X"}, {u"Y"}, {u"z.exe"});
+  RuleSpecs rules = {Fallback, Class(u"A"), Title(u"B"), Process(u"c.exe"),
                  Class(u"D"), Title(u"E"), Process(u"f.exe")};
   EXPECT_EQ(Event(rules), 0);
   EXPECT_EQ(cesim::CallCount("GetClassNameW"), 1u);
@@ -192,7 +176,7 @@ TEST_F(ForegroundTest, AnEmptyReadIsReadAgainByTheNextRule) {
   struct Case {
     const char* name;
     const char* failing;
-    Rules rules;
+    RuleSpecs rules;
     int chosen;
     size_t calls;
   };
@@ -207,7 +191,7 @@ TEST_F(ForegroundTest, AnEmptyReadIsReadAgainByTheNextRule) {
     cesim::ClearFailures();
     Show(u"Foo", u"Bar");
 
-    config_.ClassExceptions = c.rules.size() == 2 ? StringList{u"X"} : StringList();
+    Except(c.rules.size() == 2 ? std::vector<std::u16string>{u"X"} : std::vector<std::u16string>(), {}, {});
     cesim::Fail(c.failing, 1, false);
     EXPECT_EQ(Event(c.rules), c.chosen);
     EXPECT_EQ(cesim::CallCount(c.failing), c.calls);
@@ -215,7 +199,7 @@ TEST_F(ForegroundTest, AnEmptyReadIsReadAgainByTheNextRule) {
 }
 
 TEST_F(ForegroundTest, ProcessNameIsCachedByProcessId) {
-  const Rules rules = {Fallback, Process(u"app.exe"), Process(u"other.exe")};
+  const RuleSpecs rules = {Fallback, Process(u"app.exe"), Process(u"other.exe")};
   HWND app = Show(u"Foo", u"Bar");
   EXPECT_EQ(Event(rules), 1);
   EXPECT_EQ(Event(rules), 1);
@@ -234,9 +218,9 @@ TEST_F(ForegroundTest, ProcessNameIsCachedByProcessId) {
 }
 
 TEST_F(ForegroundTest, FailedSnapshotMatchesNoProcessAndIsRetried) {
-  const Rules rules = {Fallback, Process(u"app.exe")};
+  const RuleSpecs rules = {Fallback, Process(u"app.exe")};
   Show(u"Foo", u"Bar");
-  config_.ProcessExceptions = {u"app.exe"};
+  Except({}, {}, {u"app.exe"});
   cesim::Fail("CreateToolhelp32Snapshot", 1, false);
   EXPECT_EQ(Event(rules), 0);
   EXPECT_FALSE(excepted_);

@@ -5,11 +5,13 @@
 // points on the gesture thread, and unloads while work is in flight. Nothing
 // crashes or hangs, every unload leaves no thread, handle or pressed key.
 #include "hook_harness.h"
+#include "support/model_view.h"
 
 #include "config/loader.h"
 #include "tapmux.h"
 
 #include <climits>
+#include <optional>
 #include <functional>
 #include <tuple>
 
@@ -101,12 +103,13 @@ struct ValueCase {
 const KeyBinding* Bound(const Configuration& c) { return FindBinding(c, KeyId{5, 0}); }
 const WindowRule* Fallback(const Configuration& c) { return Bound(c) ? RuleAt(*Bound(c), 0) : nullptr; }
 const Action* ClickAction(const Configuration& c) {
-  return Fallback(c) ? Fallback(c)->GestureActions[Click].get() : nullptr;
+  return Fallback(c) ? Fallback(c)->GestureActions[Click] : nullptr;
 }
-const WString* ClickPath(const Configuration& c) {
+// The Click's RunProgram path; nullopt when there is no such action.
+std::optional<std::u16string> ClickPath(const Configuration& c) {
   const Action* a = ClickAction(c);
-  auto* p = a ? std::get_if<Payload::RunProgram>(&a->Payload) : nullptr;
-  return p ? &p->Path : nullptr;
+  if (!a || a->ActionType != ActionRunProgram) return std::nullopt;
+  return Str(a->Payload.RunProgram.Path);
 }
 
 const ValueCase ValueCases[] = {
@@ -123,9 +126,9 @@ const ValueCase ValueCases[] = {
     {"rule_mode_of_one_byte", Rule5, u"KeyMode", REG_BINARY, {1},
      [](const Configuration& c) { return Fallback(c) && Fallback(c)->KeyMode == 1 && !ClickAction(c); }},
     {"rule_text_as_a_number", Rule5, u"WindowText", REG_DWORD, {'A', 0, 'B', 0},
-     [](const Configuration& c) { return Fallback(c) && Fallback(c)->WindowText == u"AB"; }},
+     [](const Configuration& c) { return Fallback(c) && Str(Fallback(c)->WindowText) == u"AB"; }},
     {"rule_text_of_an_odd_size", Rule5, u"WindowText", REG_SZ, {'A', 0, 'B'},
-     [](const Configuration& c) { return Fallback(c) && Fallback(c)->WindowText == u"AB"; }},
+     [](const Configuration& c) { return Fallback(c) && Str(Fallback(c)->WindowText) == u"AB"; }},
     {"action_type_of_eight_bytes", Click5, u"ActionType", REG_BINARY, {1, 0, 0, 0, 0},
      [](const Configuration& c) { return Fallback(c) && !ClickAction(c); }},
     {"action_type_as_a_string", Click5, u"ActionType", REG_SZ, Units(u"1", true),
@@ -136,7 +139,7 @@ const ValueCase ValueCases[] = {
      Units(std::u16string(1500, u'p'), true),
      [](const Configuration& c) { return ClickPath(c) && ClickPath(c)->empty(); }},
     {"exception_entry_of_any_data", Root + u"\\WindowExceptions\\Class", u"Notes", REG_BINARY, Eight,
-     [](const Configuration& c) { return c.ClassExceptions == StringList{u"Notes"}; }},
+     [](const Configuration& c) { return List(c.ClassExceptions) == std::vector<std::u16string>{u"Notes"}; }},
 };
 
 // The loader called on the booted device through the module's archive.
@@ -179,12 +182,12 @@ TEST_F(RegistryReadTest, EnumerationThatKeepsFailingEnds) {
   cesim::Fail("RegEnumKeyExW", 1, true);
   cesim::Fail("RegEnumValueW", 1, true);
   LoadConfiguration();
-  EXPECT_TRUE(CurrentConfiguration()->Bindings.empty());
-  EXPECT_TRUE(CurrentConfiguration()->ClassExceptions.empty());
+  EXPECT_EQ(CurrentConfiguration()->BindingCount, 0u);
+  EXPECT_EQ(CurrentConfiguration()->ClassExceptions.Count, 0u);
   EXPECT_LT(cesim::CallCount("RegEnumKeyExW"), 100u);
   cesim::ClearFailures();
   LoadConfiguration();
-  EXPECT_EQ(CurrentConfiguration()->Bindings.size(), 1u) << "the next load reads it all";
+  EXPECT_EQ(CurrentConfiguration()->BindingCount, 1u) << "the next load reads it all";
 }
 
 // The watched values read as numbers the same way: data over 4 bytes give
@@ -414,6 +417,14 @@ const InFlightCase InFlightCases[] = {
      [](SimHost&) {
        ImportRegistry(std::string("REGEDIT4\n") + Vibrating);
        ReloadInTheBackground();
+     }},
+    // The reload starts the thread, and the unload takes the loader lock
+    // before the new thread has had its first turn: it can then never start.
+    {"reload_starting_the_vibration_thread_just_before", GestureKey("3"),
+     [](SimHost&) {
+       ImportRegistry(std::string("REGEDIT4\n") + Vibrating);
+       ReloadInTheBackground();
+       Sleep(0);
      }},
 };
 

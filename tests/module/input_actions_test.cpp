@@ -15,27 +15,34 @@ class DispatchTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    rule_.Owner = &binding_;
+    MakeDefaultRule(rule_, &binding_);
     config_.Settings.VibrateOnAction = 1;
   }
-  // RunProgram of "\gN.exe" as the action of gesture N.
-  void Give(UINT gesture) {
-    std::unique_ptr<Action> action = MakeAction(ActionRunProgram);
-    std::get<Payload::RunProgram>(action->Payload).Path = u"\\g" + std::u16string(1, u'0' + gesture) + u".exe";
-    rule_.GestureActions[gesture] = std::move(action);
+  // A RunProgram action with `path` (empty for none) as the action of `gesture`.
+  void Give(UINT gesture, const std::u16string& path) {
+    paths_[gesture] = path;
+    Action& action = actions_[gesture];
+    action.ActionType = ActionRunProgram;
+    action.Payload.RunProgram.Path = String{paths_[gesture].c_str(), (DWORD)paths_[gesture].size()};
+    action.Payload.RunProgram.Argument = EmptyString;
+    rule_.GestureActions[gesture] = &action;
   }
+  // RunProgram of "\gN.exe" as the action of gesture N.
+  void Give(UINT gesture) { Give(gesture, u"\\g" + std::u16string(1, u'0' + gesture) + u".exe"); }
   // Runs `gesture` with LastKeyDown set; returns the pulses it asked for.
   LONG Execute(WindowRule* rule, UINT gesture) {
     LastKeyDown.Store(KeyId{3, 1});
-    LONG before = PendingPulseCount.load();
+    LONG before = PendingPulseCount;
     cesim::ClearTrace();
     ExecuteAction(config_, rule, gesture);
     EXPECT_EQ(LastKeyDown.Load(), NoKey);
-    return PendingPulseCount.load() - before;
+    return PendingPulseCount - before;
   }
-  KeyBinding binding_;
-  WindowRule rule_;
-  Configuration config_;
+  KeyBinding binding_ = {};
+  WindowRule rule_ = {};
+  Configuration config_ = {};
+  Action actions_[GestureCount] = {};
+  std::u16string paths_[GestureCount];
 };
 
 TEST_F(DispatchTest, AbsentRuleOrEmptyEntryOnlyClearsLastKeyDown) {
@@ -58,7 +65,7 @@ TEST_F(DispatchTest, RunsTheGesturesOwnActionAfterOnePulse) {
 }
 
 TEST_F(DispatchTest, PulseIsOwedEvenWhenTheActionDoesNothing) {
-  rule_.GestureActions[Click] = MakeAction(ActionRunProgram);  // empty Path
+  Give(Click, u"");  // empty Path
   EXPECT_EQ(Execute(&rule_, Click), 1);
   EXPECT_EQ(cesim::TraceTexts(), Lines());
 }
@@ -122,19 +129,30 @@ TEST_F(ActionTest, SendKeyHoldsModifiersAroundTheKey) {
 
 const Lines CtrlV = {Down(17), Down(86), Up(86), Up(17)};
 
+// The test's own thread empties the clipboard, which frees the block it owns.
+void EmptyTheClipboard() {
+  OpenClipboard(NULL);
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 TEST_F(ActionTest, PasteLeavesTheTextWithTheClipboardAndClosesIt) {
   struct Row {
     std::string text;
     std::string onClipboard;
   } rows[] = {{"Hello, world", "\"Hello, world\""}, {"", "\"\""}};
   for (const Row& row : rows) {
-    Lines lines = Run(Type(3) + Sz("Text", row.text));
+    Configure(Type(3) + Sz("Text", row.text));
+    EmptyTheClipboard();
+    if (!host_) BindHost();  // its key names are a block of the module's
+    size_t blocks = cesim::mem::LocalBlocks();
+    Lines lines = RunClick();
     EXPECT_EQ(lines, Concat({"OpenClipboard(NULL) = 1", "EmptyClipboard() = 1",
                              "SetClipboardData(13, " + row.onClipboard + ") = 1"},
                             Concat(CtrlV, {"CloseClipboard() = 1"})));
     EXPECT_EQ(cesim::clip::Text(), std::u16string(row.text.begin(), row.text.end()));
     EXPECT_FALSE(cesim::clip::IsOpen());
-    EXPECT_EQ(cesim::mem::LocalBlocks(), 1u) << "the clipboard owns the block";
+    EXPECT_EQ(cesim::mem::LocalBlocks(), blocks + 1) << "the clipboard owns the block";
   }
 }
 
@@ -151,12 +169,14 @@ TEST_F(ActionTest, PasteFailuresCloseTheClipboardAndLeakNothing) {
        Concat({open, "EmptyClipboard() = 1", "SetClipboardData(13, \"abc\") = NULL"}, Concat(CtrlV, {close}))},
   };
   Configure(Type(3) + Sz("Text", "abc"));
+  BindHost();  // its key names are a block of the module's
+  size_t blocks = cesim::mem::LocalBlocks();
   for (const Row& row : rows) {
     cesim::Fail(row.failing);
     EXPECT_EQ(RunClick(), row.lines) << row.failing;
     cesim::ClearFailures();
     EXPECT_FALSE(cesim::clip::IsOpen()) << row.failing;
-    EXPECT_EQ(cesim::mem::LocalBlocks(), 0u) << row.failing;
+    EXPECT_EQ(cesim::mem::LocalBlocks(), blocks) << row.failing;
   }
 }
 

@@ -34,14 +34,13 @@ class KeyNamesTest : public DeviceTest {
     Host.HostKeyUp = nullptr;
     Host.HostKeyHold = nullptr;
     Host.FnKeyIndex = 0;
-    Host.KeyNameList.clear();
+    if (Host.KeyNameList) LocalFree(Host.KeyNameList);
+    Host.KeyNameList = nullptr;
     Host.KeyNameListLength = 0;
   }
   std::string Published() const {
-    std::vector<BYTE> list(Host.KeyNameList.begin(),
-                           Host.KeyNameList.begin() + Host.KeyNameListLength.load());
-    EXPECT_EQ(Host.KeyNameList.size(), Host.KeyNameListLength.load());
-    return Hex(list);
+    if (Host.KeyNameList == nullptr) return "";
+    return Hex(std::vector<BYTE>(Host.KeyNameList, Host.KeyNameList + Host.KeyNameListLength));
   }
 };
 
@@ -75,7 +74,7 @@ TEST_P(KeyNameListTest, ListBytesAndFnKey) {
   SimHost host(c.keys);
   CallInit(host.Args());
   EXPECT_EQ(Published(), c.bytes);
-  EXPECT_EQ(Host.FnKeyIndex.load(), c.fnKey);
+  EXPECT_EQ(Host.FnKeyIndex, c.fnKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyNameListTest, ::testing::ValuesIn(kNames),
@@ -94,9 +93,9 @@ TEST_F(KeyNamesTest, EntryPointsCallTheHost) {
   SimHost host({u"A", u"B"});
   CallInit(host.Args());
   cesim::ClearTrace();
-  Host.HostKeyDown.load()(1, 10);
-  Host.HostKeyHold.load()(1, 20);
-  Host.HostKeyUp.load()(1, 30);
+  Host.HostKeyDown(1, 10);
+  Host.HostKeyHold(1, 20);
+  Host.HostKeyUp(1, 30);
   EXPECT_EQ(cesim::TraceTexts(),
             (std::vector<std::string>{"HostKeyDown(1, 10)", "HostKeyHold(1, 20)", "HostKeyUp(1, 30)"}));
 }
@@ -106,12 +105,12 @@ TEST_F(KeyNamesTest, NoKeyTableBindsEntryPointsOnly) {
   SimHost::InitArgs args = host.Args();
   args.rvaKeyTablePointer = 0;
   CallInit(args);
-  EXPECT_NE(Host.HostKeyDown.load(), nullptr);
-  EXPECT_NE(Host.HostKeyUp.load(), nullptr);
-  EXPECT_NE(Host.HostKeyHold.load(), nullptr);
-  EXPECT_EQ(Host.FnKeyIndex.load(), 0);
-  EXPECT_TRUE(Host.KeyNameList.empty());
-  EXPECT_EQ(Host.KeyNameListLength.load(), 0u);
+  EXPECT_NE(Host.HostKeyDown, nullptr);
+  EXPECT_NE(Host.HostKeyUp, nullptr);
+  EXPECT_NE(Host.HostKeyHold, nullptr);
+  EXPECT_EQ(Host.FnKeyIndex, 0);
+  EXPECT_EQ(Host.KeyNameList, nullptr);
+  EXPECT_EQ(Host.KeyNameListLength, 0);
 }
 
 TEST_F(KeyNamesTest, AddressOutsideTheHostBindsNothing) {
@@ -121,9 +120,9 @@ TEST_F(KeyNamesTest, AddressOutsideTheHostBindsNothing) {
     SimHost::InitArgs args = host.Args();
     args.addressInsideHost = address;
     CallInit(args);
-    EXPECT_EQ(Host.HostKeyDown.load(), nullptr);
-    EXPECT_EQ(Host.FnKeyIndex.load(), 0);
-    EXPECT_EQ(Host.KeyNameListLength.load(), 0u);
+    EXPECT_EQ(Host.HostKeyDown, nullptr);
+    EXPECT_EQ(Host.FnKeyIndex, 0);
+    EXPECT_EQ(Host.KeyNameListLength, 0);
   }
 }
 
@@ -131,12 +130,12 @@ TEST_F(KeyNamesTest, SecondInitKeepsAPublishedList) {
   SimHost host({u"Up", u"Down", u"FUNC"});
   SimHost::InitArgs args = host.Args();
   CallInit(args);
-  const BYTE* published = Host.KeyNameList.data();
+  const BYTE* published = Host.KeyNameList;
   args.keyCount = 2;
   CallInit(args);
   EXPECT_EQ(Published(), "55 70 01 44 6F 77 6E 01 46 55 4E 43");
-  EXPECT_EQ(Host.KeyNameList.data(), published);
-  EXPECT_EQ(Host.FnKeyIndex.load(), 2);
+  EXPECT_EQ(Host.KeyNameList, published);
+  EXPECT_EQ(Host.FnKeyIndex, 2);
 }
 
 }  // namespace

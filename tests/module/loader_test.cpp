@@ -5,6 +5,8 @@
 #include "config/registry_values.h"
 #include "device/vibration.h"
 #include "support/device_fixture.h"
+#include "support/model_checks.h"
+#include "support/model_view.h"
 #include "tapmux.h"
 
 #include <cesim/registry.h>
@@ -21,30 +23,9 @@ std::string Fixture(const char* name) {
   return std::string(TAPMUX_SOURCE_DIR) + "/tests/module/fixtures/" + name;
 }
 
-std::string Narrow(const WString& s) { return std::string(s.begin(), s.end()); }
-WString Wide(const std::string& s) { return WString(s.begin(), s.end()); }
-
-// The invariants every load leaves: at least one rule, owners, both tables
-// over the same keys, fresh press records.
-void ExpectInvariants(const Configuration& config) {
-  ASSERT_EQ(config.Bindings.size(), config.Presses.size());
-  auto press = config.Presses.begin();
-  for (const auto& [id, binding] : config.Bindings) {
-    EXPECT_TRUE(press->first == id);
-    EXPECT_EQ(binding->KeyIndex, id.KeyIndex);
-    EXPECT_EQ(binding->FnLayer, id.FnLayer);
-    EXPECT_GE(binding->RuleCount, 1u);
-    EXPECT_EQ(binding->Rules.size(), binding->RuleCount);
-    for (const auto& rule : binding->Rules) {
-      if (rule) {
-        EXPECT_EQ(rule->Owner, binding.get());
-      }
-    }
-    const PressState& state = *press->second;
-    EXPECT_TRUE(state.Idle && !state.RemapHeld && state.PressTimes.empty() && !state.CurrentRule);
-    ++press;
-  }
-}
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+typedef std::vector<std::u16string> Names;
 
 class LoaderTest : public DeviceTest {
  protected:
@@ -96,7 +77,10 @@ class LoaderTest : public DeviceTest {
     size_t handles = KeyHandles();
     LoadConfiguration();
     EXPECT_EQ(KeyHandles(), handles) << "a key was left open";
-    ExpectInvariants(*CurrentConfiguration());
+    Faults faults = ConfigurationFaults(*CurrentConfiguration());
+    Faults fresh = FreshPressStateFaults(*CurrentConfiguration());
+    faults.insert(faults.end(), fresh.begin(), fresh.end());
+    EXPECT_TRUE(faults.empty()) << Describe(faults);
     return *CurrentConfiguration();
   }
 
@@ -110,18 +94,14 @@ class LoaderTest : public DeviceTest {
     if (!rule) throw std::runtime_error("empty rule entry " + std::to_string(index));
     return *rule;
   }
-  template <class P>
-  static const P& PayloadOf(const WindowRule& rule, Gesture gesture) {
-    const Action* action = rule.GestureActions[gesture].get();
-    if (!action) throw std::runtime_error("empty action entry");
-    return std::get<P>(action->Payload);
-  }
   static std::vector<std::string> RuleTexts(const KeyBinding& binding) {
     std::vector<std::string> texts;
-    for (const auto& rule : binding.Rules)
-      texts.push_back(!rule                                                ? "<empty>"
-                      : rule->KeyMapCode == -1 && rule->WindowText.empty() ? "<default>"
-                                                                           : Narrow(rule->WindowText));
+    for (DWORD i = 0; i < binding.RuleCount; i++) {
+      const WindowRule* rule = binding.Rules[i];
+      texts.push_back(!rule                                                       ? "<empty>"
+                      : rule->KeyMapCode == -1 && rule->WindowText.Length == 0 ? "<default>"
+                                                                                  : Narrow(Str(rule->WindowText)));
+    }
     return texts;
   }
 };
@@ -136,9 +116,9 @@ TEST_F(LoaderTest, EveryValueOfTheTableIsReadIntoItsField) {
   EXPECT_EQ(s.VibrateOnKeyPress, 2u);
   EXPECT_EQ(s.VibrateOnAction, 3u);
   EXPECT_EQ(s.ProcessOnLock, 4u);
-  EXPECT_EQ(config.ClassExceptions, (StringList{u"Dialog", u"MS_SIPBUTTON"}));
-  EXPECT_EQ(config.TextExceptions, (StringList{u"Calendar"}));
-  EXPECT_EQ(config.ProcessExceptions, (StringList{u"games.exe", u"tmail.exe"}));
+  EXPECT_EQ(List(config.ClassExceptions), (Names{u"Dialog", u"MS_SIPBUTTON"}));
+  EXPECT_EQ(List(config.TextExceptions), (Names{u"Calendar"}));
+  EXPECT_EQ(List(config.ProcessExceptions), (Names{u"games.exe", u"tmail.exe"}));
 
   const KeyBinding& key = Binding(config, 12);
   EXPECT_EQ(key.Active, 1);
@@ -151,28 +131,28 @@ TEST_F(LoaderTest, EveryValueOfTheTableIsReadIntoItsField) {
   EXPECT_EQ(fallback.KeyRepeatInterval, 100);
   EXPECT_EQ(fallback.RepeatKey, 1);
 
-  auto run = PayloadOf<Payload::RunProgram>(fallback, Click);
-  EXPECT_EQ(run.Path, u"\\Windows\\camera.exe");
-  EXPECT_EQ(run.Argument, u"-fast");
-  auto send = PayloadOf<Payload::SendKey>(fallback, DoubleClick);
+  auto run = ActionOf(fallback, Click).Payload.RunProgram;
+  EXPECT_EQ(Str(run.Path), u"\\Windows\\camera.exe");
+  EXPECT_EQ(Str(run.Argument), u"-fast");
+  auto send = ActionOf(fallback, DoubleClick).Payload.SendKey;
   EXPECT_EQ(send.KeyCode, 0x41);
   EXPECT_EQ(send.Target, 1);
   EXPECT_TRUE(send.Ctrl == 1 && send.Shift == 1 && send.Alt == 1 && send.Win == 1 && send.RWin == 1);
-  auto type = PayloadOf<Payload::TypeText>(fallback, LongPress);
-  EXPECT_EQ(type.Text, u"a\nb\\nc");
+  auto type = ActionOf(fallback, LongPress).Payload.TypeText;
+  EXPECT_EQ(Str(type.Text), u"a\nb\\nc");
   EXPECT_EQ(type.Method, 1);
 
   const WindowRule& four = Rule(key, 1);
-  auto activate = PayloadOf<Payload::ActivateWindow>(four, Click);
-  EXPECT_EQ(activate.Class, u"Worker");
-  EXPECT_EQ(activate.Text, u"Inbox\\n") << "no escapes outside TypeText";
-  EXPECT_EQ(PayloadOf<Payload::CloseForeground>(four, DoubleClick).Minimize, 1);
-  EXPECT_EQ(PayloadOf<Payload::ToggleBluetooth>(four, LongPress).Discoverable, 1);
+  auto activate = ActionOf(four, Click).Payload.ActivateWindow;
+  EXPECT_EQ(Str(activate.Class), u"Worker");
+  EXPECT_EQ(Str(activate.Text), u"Inbox\\n") << "no escapes outside TypeText";
+  EXPECT_EQ(ActionOf(four, DoubleClick).Payload.CloseForeground.Minimize, 1);
+  EXPECT_EQ(ActionOf(four, LongPress).Payload.ToggleBluetooth.Discoverable, 1);
 
   const WindowRule& seven = Rule(key, 2);
   EXPECT_EQ(seven.GestureActions[Click]->ActionType, ActionToggleWifi);
-  EXPECT_EQ(PayloadOf<Payload::PowerControl>(seven, DoubleClick).PowerType, 2);
-  auto rotate = PayloadOf<Payload::RotateScreen>(seven, LongPress);
+  EXPECT_EQ(ActionOf(seven, DoubleClick).Payload.PowerControl.PowerType, 2);
+  auto rotate = ActionOf(seven, LongPress).Payload.RotateScreen;
   EXPECT_EQ(rotate.RotationType, 1);
   EXPECT_EQ(rotate.RotationAngle, 3);
 
@@ -189,7 +169,7 @@ TEST_F(LoaderTest, EveryValueOfTheTableIsReadIntoItsField) {
   EXPECT_EQ(remap.KeyMode, 1);
   EXPECT_EQ(remap.KeyMapCode, 0x141);
   EXPECT_EQ(remap.KeyRepeatInterval, 50);
-  for (const auto& action : remap.GestureActions) EXPECT_FALSE(action) << "a remap rule has no actions";
+  for (const Action* action : remap.GestureActions) EXPECT_FALSE(action) << "a remap rule has no actions";
 }
 
 TEST_F(LoaderTest, AbsentValuesGiveTheirDefaults) {
@@ -200,20 +180,20 @@ TEST_F(LoaderTest, AbsentValuesGiveTheirDefaults) {
   EXPECT_EQ(key.Active, 0);
   ASSERT_EQ(RuleTexts(key), (std::vector<std::string>{"<default>", "Notes", ""}));
   const WindowRule& bare = Rule(key, 2);
-  EXPECT_EQ(bare.WindowText, u"") << "not the text of the rule read before it";
+  EXPECT_EQ(Str(bare.WindowText), u"") << "not the text of the rule read before it";
   EXPECT_TRUE(bare.ProcessKey == 0 && bare.MatchType == 0 && bare.KeyMode == 0);
   EXPECT_EQ(bare.KeyMapCode, 0) << "an absent KeyMapCode reads 0, not -1";
   EXPECT_TRUE(bare.KeyRepeatInterval == 0 && bare.RepeatKey == 0);
   EXPECT_FALSE(bare.GestureActions[Click]) << "no ActionType";
   EXPECT_FALSE(bare.GestureActions[DoubleClick]) << "ActionType 0";
-  auto send = PayloadOf<Payload::SendKey>(bare, LongPress);
+  auto send = ActionOf(bare, LongPress).Payload.SendKey;
   EXPECT_EQ(send.KeyCode, 0) << "an absent KeyCode reads 0, not -1";
   EXPECT_TRUE(send.Target == 0 && !send.Ctrl && !send.Alt && !send.Shift && !send.Win && !send.RWin);
 
   const KeyBinding& noRules = Binding(config, 4);
   EXPECT_EQ(noRules.Active, 1);
   EXPECT_EQ(RuleTexts(noRules), (std::vector<std::string>{"<default>"}));
-  EXPECT_TRUE(config.ClassExceptions.empty() && config.TextExceptions.empty());
+  EXPECT_TRUE(config.ClassExceptions.Count == 0 && config.TextExceptions.Count == 0);
 }
 
 TEST_F(LoaderTest, AbsentPayloadValuesGiveZeroFalseOrEmpty) {
@@ -221,26 +201,25 @@ TEST_F(LoaderTest, AbsentPayloadValuesGiveZeroFalseOrEmpty) {
     char line[128];
     snprintf(line, sizeof line, "\\Keys\\1\\*\\Click]\n\"ActionType\"=dword:%08x\n", type);
     Import(Root + std::string(line));
-    const Action* action = RuleAt(Binding(Load(), 1), 0)->GestureActions[Click].get();
+    const Action* action = RuleAt(Binding(Load(), 1), 0)->GestureActions[Click];
     ASSERT_TRUE(action) << type;
     EXPECT_EQ(action->ActionType, type);
-    ASSERT_EQ(action->Payload.index(), (size_t)(type - 1));
-    std::visit(
-        [type](const auto& p) {
-          using P = std::decay_t<decltype(p)>;
-          if constexpr (std::is_same_v<P, Payload::SendKey>) {
-            EXPECT_TRUE(p.KeyCode == 0 && p.Target == 0 && !p.Ctrl && !p.RWin);
-          } else if constexpr (std::is_same_v<P, Payload::RunProgram>) {
-            EXPECT_TRUE(p.Path.empty() && p.Argument.empty());
-          } else if constexpr (std::is_same_v<P, Payload::TypeText>) {
-            EXPECT_TRUE(p.Text.empty() && p.Method == 0);
-          } else if constexpr (std::is_same_v<P, Payload::ActivateWindow>) {
-            EXPECT_TRUE(p.Text.empty() && p.Class.empty());
-          } else if constexpr (std::is_same_v<P, Payload::RotateScreen>) {
-            EXPECT_TRUE(p.RotationType == 0 && p.RotationAngle == 0);
-          }
-        },
-        action->Payload);
+    const auto& p = action->Payload;
+    switch (type) {
+      case ActionSendKey:
+        EXPECT_TRUE(p.SendKey.KeyCode == 0 && p.SendKey.Target == 0 && !p.SendKey.Ctrl && !p.SendKey.RWin);
+        break;
+      case ActionRunProgram:
+        EXPECT_TRUE(p.RunProgram.Path.Length == 0 && p.RunProgram.Argument.Length == 0);
+        break;
+      case ActionTypeText: EXPECT_TRUE(p.TypeText.Text.Length == 0 && p.TypeText.Method == 0); break;
+      case ActionActivateWindow:
+        EXPECT_TRUE(p.ActivateWindow.Text.Length == 0 && p.ActivateWindow.Class.Length == 0);
+        break;
+      case ActionRotateScreen:
+        EXPECT_TRUE(p.RotateScreen.RotationType == 0 && p.RotateScreen.RotationAngle == 0);
+        break;
+    }
   }
 }
 
@@ -262,10 +241,10 @@ TEST_F(LoaderTest, MissingRootKeepsSettingsAndListsAndEmptiesTables) {
   Load();
   Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
   const Configuration& config = Load();
-  EXPECT_TRUE(config.Bindings.empty() && config.Presses.empty());
+  EXPECT_TRUE(config.BindingCount == 0);
   EXPECT_EQ(config.Settings.KeyPressTimeout, 500u);
   EXPECT_EQ(config.Settings.VibrateOnAction, 3u);
-  EXPECT_EQ(config.ProcessExceptions, (StringList{u"games.exe", u"tmail.exe"}));
+  EXPECT_EQ(List(config.ProcessExceptions), (Names{u"games.exe", u"tmail.exe"}));
 }
 
 TEST_F(LoaderTest, RootWithoutKeysReloadsSettingsAndLists) {
@@ -276,11 +255,11 @@ TEST_F(LoaderTest, RootWithoutKeysReloadsSettingsAndLists) {
          "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Process]\n\"games.exe\"=-\n"
          "[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"DoubleClickTimeout\"=dword:00000064\n");
   const Configuration& config = Load();
-  EXPECT_TRUE(config.Bindings.empty() && config.Presses.empty());
+  EXPECT_TRUE(config.BindingCount == 0);
   EXPECT_EQ(config.Settings.DoubleClickTimeout, 100u);
-  EXPECT_EQ(config.ClassExceptions.size(), 2u);
-  EXPECT_TRUE(config.TextExceptions.empty()) << "its key is gone";
-  EXPECT_EQ(config.ProcessExceptions, (StringList{u"tmail.exe"}));
+  EXPECT_EQ(config.ClassExceptions.Count, 2u);
+  EXPECT_TRUE(config.TextExceptions.Count == 0) << "its key is gone";
+  EXPECT_EQ(List(config.ProcessExceptions), (Names{u"tmail.exe"}));
 }
 
 TEST(KeyIdTest, SubkeyNamesParseToKeyIdsAndBack) {
@@ -299,11 +278,13 @@ TEST(KeyIdTest, SubkeyNamesParseToKeyIdsAndBack) {
   };
   for (const Case& c : cases) {
     KeyId id = {99, 1};
-    ASSERT_EQ(ParseKeyId(Wide(c.name), &id), c.taken) << c.name;
+    ASSERT_EQ(ParseKeyId(Wide(c.name).c_str(), &id), c.taken) << c.name;
     if (!c.taken) continue;
     EXPECT_EQ(id.KeyIndex, c.index) << c.name;
     EXPECT_EQ(id.FnLayer, c.fn) << c.name;
-    EXPECT_EQ(Narrow(CanonicalKeyName(id)), c.canonical) << c.name;
+    WCHAR name[16];
+    DWORD length = CanonicalKeyName(id, name);
+    EXPECT_EQ(Narrow(std::u16string(name, length)), c.canonical) << c.name;
   }
 }
 
@@ -331,10 +312,10 @@ TEST_F(LoaderTest, BindingsAreReadThroughTheirCanonicalName) {
     Import(body);
     const Configuration& config = Load();
     std::vector<std::pair<LONG, BYTE>> found;
-    for (const auto& entry : config.Bindings) found.push_back({entry.first.KeyIndex, entry.first.FnLayer});
+    for (const KeyId& id : BoundKeys(config)) found.push_back({id.KeyIndex, id.FnLayer});
     EXPECT_EQ(found, c.bindings) << c.subkeys[0];
     if (!found.empty()) {
-      EXPECT_EQ(config.Bindings.begin()->second->Active, c.active) << c.subkeys[0];
+      EXPECT_EQ(config.Bindings[0]->Active, c.active) << c.subkeys[0];
     }
   }
 }
@@ -405,7 +386,7 @@ TEST_F(LoaderTest, EnumerationSkipsAnIndexThatFails) {
   const Configuration& config = Load();
   EXPECT_TRUE(FindBinding(config, KeyId{1, 0}) && !FindBinding(config, KeyId{2, 0}) &&
               FindBinding(config, KeyId{3, 0}));
-  EXPECT_EQ(config.ClassExceptions, (StringList{u"B", u"C"}));
+  EXPECT_EQ(List(config.ClassExceptions), (Names{u"B", u"C"}));
 }
 
 TEST_F(LoaderTest, NumbersOfTheWrongSize) {
@@ -455,11 +436,11 @@ TEST_F(LoaderTest, StringsAreTakenUpToTheirNulWithinTheBuffer) {
   Load();
   const KeyBinding& key = Binding(Load(), 1);
   for (size_t i = 0; i < std::size(cases); i++) {
-    const WString& got = Rule(key, (DWORD)i + 1).WindowText;
+    std::u16string got = Str(Rule(key, (DWORD)i + 1).WindowText);
     EXPECT_EQ(got.size(), cases[i].expected) << i;
     for (size_t u = 0; u < got.size(); u++) ASSERT_EQ(got[u], (WCHAR)('a' + u % 26)) << i;
   }
-  EXPECT_EQ(PayloadOf<Payload::RunProgram>(Rule(key, 1), Click).Argument.size(), 1023u);
+  EXPECT_EQ(ActionOf(Rule(key, 1), Click).Payload.RunProgram.Argument.Length, 1023u);
 }
 
 TEST_F(LoaderTest, NamesAndPathsAreComposedInFull) {
@@ -470,9 +451,9 @@ TEST_F(LoaderTest, NamesAndPathsAreComposedInFull) {
          std::string(512, 'x') + "\"=\"\"\n");
   const Configuration& config = Load();
   const WindowRule& rule = Rule(Binding(config, 2147483647, 1), 1);
-  EXPECT_EQ(rule.WindowText, u"deep");
+  EXPECT_EQ(Str(rule.WindowText), u"deep");
   EXPECT_TRUE(rule.GestureActions[DoubleClick]);
-  EXPECT_EQ(config.ClassExceptions, (StringList{WString(511, u'c')})) << "a name of 512 is dropped";
+  EXPECT_EQ(List(config.ClassExceptions), (Names{std::u16string(511, u'c')})) << "a name of 512 is dropped";
 }
 
 TEST_F(LoaderTest, AReaderKeepsItsConfigurationAcrossReloads) {
@@ -488,14 +469,14 @@ TEST_F(LoaderTest, AReaderKeepsItsConfigurationAcrossReloads) {
     Load();
     EXPECT_NE(CurrentConfiguration(), held);
     ASSERT_TRUE(FindBinding(*reader, KeyId{1, 0}));
-    EXPECT_EQ(Rule(Binding(*reader, 1), 0).WindowText.size(), 1000u);
-    EXPECT_TRUE(nested->Bindings.empty());
+    EXPECT_EQ(Rule(Binding(*reader, 1), 0).WindowText.Length, 1000u);
+    EXPECT_EQ(nested->BindingCount, 0u);
   }
   ConfigReader gesture;
   EXPECT_EQ(&*gesture, CurrentConfiguration());
-  EXPECT_TRUE(gesture->Bindings.empty());
+  EXPECT_EQ(gesture->BindingCount, 0u);
   Load();  // frees the configurations the readers held (ASan checks no reader met them)
-  EXPECT_TRUE(gesture->Bindings.empty());
+  EXPECT_EQ(gesture->BindingCount, 0u);
 }
 
 // Every slot taken: a further reader holds the initial configuration, in
@@ -505,9 +486,9 @@ TEST_F(LoaderTest, AReaderWithNoSlotLeftSeesNothingBound) {
   Load();
   std::vector<std::unique_ptr<ConfigReader>> readers;
   for (int i = 0; i < ReaderSlotCount; i++) readers.emplace_back(new ConfigReader());
-  EXPECT_FALSE(readers.back()->operator*().Bindings.empty());
+  EXPECT_NE(readers.back()->operator*().BindingCount, 0u);
   ConfigReader extra;
-  EXPECT_TRUE(extra->Bindings.empty());
+  EXPECT_EQ(extra->BindingCount, 0u);
   EXPECT_NE(&*extra, CurrentConfiguration());
   readers.pop_back();
   ConfigReader again;
@@ -532,7 +513,7 @@ TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {
   Load();
   EXPECT_EQ(cesim::Now() - start, 100u) << "the stop is polled every 100 ms";
   EXPECT_FALSE(VibrationThreadHandle);
-  EXPECT_EQ(VibrationThreadFinished.load(), 0);
+  EXPECT_EQ(VibrationThreadFinished, 0);
   EXPECT_EQ(cesim::LiveThreads(), 0u);
 
   Import(Root + std::string("]\n\"VibrateOnKeyPress\"=dword:00000001\n"));

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Narrow(const WString& s) { return std::string(s.begin(), s.end()); }
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 TEST(TextTest, ReplaceFirstReplacesOnlyTheFirstOccurrence) {
   struct Case {
@@ -23,10 +23,23 @@ TEST(TextTest, ReplaceFirstReplacesOnlyTheFirstOccurrence) {
       {u"Ab", u"a", u"x", u"Ab", false},
   };
   for (const Case& c : cases) {
-    WString text = c.text;
-    EXPECT_EQ(ReplaceFirst(text, c.find, c.replacement), c.replaced) << Narrow(c.text);
-    EXPECT_EQ(text, c.expected) << Narrow(c.text);
+    WCHAR text[16] = {};
+    std::u16string given = c.text;
+    given.copy(text, given.size());
+    DWORD length = (DWORD)given.size();
+    EXPECT_EQ(ReplaceFirst(text, &length, 16, c.find, c.replacement), c.replaced) << Narrow(c.text);
+    EXPECT_EQ(std::u16string(text, length), c.expected) << Narrow(c.text);
+    EXPECT_EQ(text[length], 0) << Narrow(c.text);
   }
+}
+
+TEST(TextTest, ReplaceFirstReplacesNothingThatWouldNotFit) {
+  WCHAR text[4] = {u'a', u'b', 0, 0};
+  DWORD length = 2;
+  EXPECT_FALSE(ReplaceFirst(text, &length, 4, u"a", u"xyz"));
+  EXPECT_EQ(std::u16string(text, length), u"ab");
+  EXPECT_TRUE(ReplaceFirst(text, &length, 4, u"a", u"xy"));
+  EXPECT_EQ(std::u16string(text, length), u"xyb");
 }
 
 TEST(TextTest, EscapesConvertTheFirstOfEachInOrder) {
@@ -43,9 +56,12 @@ TEST(TextTest, EscapesConvertTheFirstOfEachInOrder) {
       {u"", u""},
   };
   for (const Case& c : cases) {
-    WString text = c.text;
-    ConvertTextEscapes(text);
-    EXPECT_EQ(text, c.expected) << Narrow(c.text);
+    WCHAR text[32] = {};
+    std::u16string given = c.text;
+    given.copy(text, given.size());
+    DWORD length = (DWORD)given.size();
+    ConvertTextEscapes(text, &length);
+    EXPECT_EQ(std::u16string(text, length), c.expected) << Narrow(c.text);
   }
 }
 

@@ -1,11 +1,14 @@
-#include "host/lifecycle.h"
+// The thread-start call and the wait for a worker's finished flag.
+#include "host/workers.h"
 
-#include "platform/platform.h"
+namespace {
 
 typedef BOOL (*ThreadStartProc)(BOOL);
 
 // The core library exports this call under an ordinal only.
 const WORD ThreadStartOrdinal = 630;
+
+}  // namespace
 
 void ThreadStartCall() {
   HMODULE core = GetModuleHandleW(TEXT("coredll.dll"));
@@ -14,6 +17,6 @@ void ThreadStartCall() {
   if (start) start(TRUE);
 }
 
-void WaitForFinished(const std::atomic<LONG>& flag) {
-  while (flag.load() != 1) Sleep(100);
+void WaitForFinished(const volatile LONG& flag) {
+  while (ReadShared(&flag) != 1) Sleep(FinishedPollMs);
 }
