@@ -1,5 +1,7 @@
 #include "configurations.h"
 
+#include <cstdio>
+
 namespace bench {
 namespace {
 
@@ -37,6 +39,18 @@ std::string KeyPathConfiguration() {
                  "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:2\n\"WindowText\"=\"bench.exe\"\n") +
          Section("4", "\"Active\"=dword:1\n") +
          Section("4\\*", "\"ProcessKey\"=dword:1\n\"KeyMode\"=dword:1\n\"KeyMapCode\"=dword:41\n");
+}
+
+std::string WindowRules(int count) {
+  std::string text = Section("5", "\"Active\"=dword:1\n") + Section("5\\*", "\"ProcessKey\"=dword:0\n");
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "w%03d", i);
+    const std::string cls = i == count - 1 ? ForegroundClass : "Other" + std::string(name);
+    text += Section(std::string("5\\") + name,
+                    "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:0\n\"WindowText\"=\"" + cls + "\"\n");
+  }
+  return text;
 }
 
 std::string Settings() {

@@ -11,7 +11,16 @@ const int ProcessKey = 3;  // "*" passes; a rule for the process ProcessImage re
 const int RemapKey = 4;    // "*" remaps to VK 0x41, no auto-repeat
 const int UnboundKey = 7;  // no binding
 const char16_t ProcessImage[] = u"\\Windows\\bench.exe";
+// The class and title of the windows bench::BringProcessWindow brings forward.
+const char ForegroundClass[] = "BenchApplication";
+const char ForegroundTitle[] = "Bench";
 std::string KeyPathConfiguration();
+
+// The rule-search key's binding: a "*" rule that passes, then `count` class
+// rules in gesture mode, of which only the last (in the loader's order)
+// names the foreground window's class; no other binding.
+const int RuleSearchKey = 5;
+std::string WindowRules(int count);
 
 // The settings and three short exception lists.
 std::string Settings();

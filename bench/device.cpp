@@ -1,5 +1,7 @@
 #include "device.h"
 
+#include "configurations.h"
+
 #include "support/sim_host.h"
 
 #include <cesim/device.h>
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -26,6 +29,8 @@ struct LoadedDevice {
 LoadedDevice* g_device;
 
 const char ClearTree[] = "REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\n";
+
+std::u16string Wide(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
@@ -90,8 +95,8 @@ void BringProcessWindow(const std::u16string& image) {
   HWND& known = windows[image];
   if (known != nullptr) return cesim::wm::Bring(known);
   cesim::wm::AppWindow app;
-  app.cls = u"BenchApplication";
-  app.title = u"Bench";
+  app.cls = Wide(ForegroundClass);
+  app.title = Wide(ForegroundTitle);
   app.image = image;
   HWND window = cesim::wm::Create(app);
   if (window == nullptr) Fail("cannot create the foreground application");

@@ -6,11 +6,11 @@
 # with repeated lines counted once (an auto-repeat may send one key-down
 # more or less). Both runs must end alike: exit code 3 is a deadlock or the
 # time bound.
-# Usage: seeded.sh TAPMUX_SIM SEED [OPTION...] SCRIPT
+# Usage: seeded.sh SEED [EMULATOR...] TAPMUX_SIM [OPTION...] SCRIPT
+# (a cross build runs tapmux-sim under its emulator).
 set -u
-sim=$1
-seed=$2
-shift 2
+seed=$1
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,9 +18,9 @@ normalise() {
   sed -E 's/^-?[0-9]+ //; s/  # .*$//; s/^(HostKey(Down|Up|Hold)\([0-9-]+), [0-9]+\)$/\1, TICK)/' | LC_ALL=C sort -u
 }
 
-"$sim" "$@" >"$work/fifo.raw" 2>&1
+"$@" >"$work/fifo.raw" 2>&1
 fifo=$?
-"$sim" --seed "$seed" "$@" >"$work/seeded.raw" 2>&1
+"$@" --seed "$seed" >"$work/seeded.raw" 2>&1
 seeded=$?
 normalise <"$work/fifo.raw" >"$work/fifo"
 normalise <"$work/seeded.raw" >"$work/seeded"
