@@ -94,6 +94,18 @@ struct SharedKeyId {
 };
 extern SharedKeyId LastKeyDown;
 
+// A reader that meets a write in progress (the sequence odd, or changed
+// meanwhile) reads again: the writer holds StateLock for a few instructions.
+inline KeyId SharedKeyId::Load() const {
+  for (;;) {
+    LONG before = ReadShared(&Sequence);
+    KeyId id;
+    id.KeyIndex = ReadShared(&KeyIndex);
+    id.FnLayer = (BYTE)ReadShared(&FnLayer);
+    if ((before & 1) == 0 && ReadShared(&Sequence) == before) return id;
+  }
+}
+
 // ------------------------------------------------------------ control link
 // Written by the control thread; read by KeyTrap (LearningMode first; the
 // window is stored before the mode is switched on, cleared before it is
@@ -122,19 +134,43 @@ extern volatile LONG DeviceLocked;
 // which nothing is bound.
 const int ReaderSlotCount = 8;
 
+// Every configuration in force or still held, by its place; place 0 is the
+// initial one. The place published, and the place each hazard slot holds
+// plus one (0: a free slot). See config/publication.cpp.
+extern Configuration* const* const ConfigurationPool;
+extern volatile LONG PublishedPlace;
+extern volatile LONG HeldPlaces[ReaderSlotCount];
+
 class ConfigReader {
  public:
   ConfigReader();
-  ~ConfigReader();
+  ~ConfigReader() {
+    if (slot_ >= 0) InterlockedExchange(&HeldPlaces[slot_], 0);
+  }
   const Configuration& operator*() const { return *config_; }
   const Configuration* operator->() const { return config_; }
 
  private:
   ConfigReader(const ConfigReader&);
   ConfigReader& operator=(const ConfigReader&);
+  void Hold(LONG place, bool holdsFirst);
   int slot_;  // -1: no slot was free
   Configuration* config_;
 };
+
+// The hold is claimed with the place read before it, then checked: once
+// the slot shows a place that is still the one published, the publisher
+// sees the hold before it can free that configuration. The first slot is
+// tried at once (it is free unless holds overlap); the rest out of line.
+inline ConfigReader::ConfigReader() : slot_(0) {
+  LONG place = ReadShared(&PublishedPlace);
+  bool holdsFirst = InterlockedCompareExchange(&HeldPlaces[0], place + 1, 0) == 0;
+  if (!holdsFirst || ReadShared(&PublishedPlace) != place) {
+    Hold(place, holdsFirst);
+    return;
+  }
+  config_ = ConfigurationPool[place];
+}
 
 // ------------------------------------------------------------ held keys
 // The remapped keys the module holds down in the system: the host's key

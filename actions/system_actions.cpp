@@ -13,12 +13,6 @@ const WCHAR NdisMiniportClass[] = TEXT("{98C5250D-C29A-4985-AE5F-AFE5367E5006}")
 const WCHAR PowerStateKey[] = TEXT("System\\CurrentControlSet\\Control\\Power\\State");
 const size_t RasConnectionSlots = 10;
 
-// The key NativeKeyPress is replaying and the thread replaying it (0 when
-// none), written by that thread only. Another thread never finds its own id
-// here, so it never reads the key as its own replay.
-volatile LONG ReplayedKey;
-volatile LONG ReplayThread;
-
 // Replays the key down, held and up through the host, this long apart.
 const DWORD ReplayStepMs = 10;
 
@@ -107,6 +101,9 @@ bool QueryOrientation(DWORD* orientation) {
 
 }  // namespace
 
+volatile LONG ReplayedKey;
+volatile LONG ReplayThread;
+
 void ToggleWifi() {
   AdapterSearch search;
   if (!FindWifiAdapter(search)) return;
@@ -166,8 +163,3 @@ void NativeKeyPress(const WindowRule& rule) {
   InterlockedExchange(&ReplayedKey, outerKey);
 }
 
-bool IsReplayedKey(INT keyIndex) {
-  LONG thread = ReadShared(&ReplayThread);
-  if (thread == 0) return false;
-  return ReadShared(&ReplayedKey) == keyIndex && thread == (LONG)GetCurrentThreadId();
-}

@@ -10,9 +10,19 @@ void RotateScreen(const RotateScreenPayload& action);
 void HangUpConnection();
 void NativeKeyPress(const WindowRule& rule);
 
+// The key NativeKeyPress is replaying and the thread replaying it (0 when
+// none), written by that thread only. Another thread never finds its own id
+// here, so it never reads the key as its own replay.
+extern volatile LONG ReplayedKey;
+extern volatile LONG ReplayThread;
+
 // True while NativeKeyPress replays `keyIndex` through the host, on the
 // replaying thread. A host that offers the replayed events to KeyTrap again
 // from its entry points gets them passed: the replay is meant to have the
 // key's own effect, and taking it would replay it again. A real press of the
 // key on another thread meanwhile is an ordinary event.
-bool IsReplayedKey(INT keyIndex);
+inline bool IsReplayedKey(INT keyIndex) {
+  LONG thread = ReadShared(&ReplayThread);
+  if (thread == 0) return false;
+  return ReadShared(&ReplayedKey) == keyIndex && thread == (LONG)GetCurrentThreadId();
+}

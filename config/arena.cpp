@@ -9,11 +9,10 @@ struct ArenaBlock {
 namespace {
 
 const DWORD BlockBytes = 16 * 1024;
-const DWORD Alignment = sizeof(void*) > 8 ? sizeof(void*) : 8;
 
-DWORD Aligned(DWORD bytes) { return (bytes + Alignment - 1) & ~(Alignment - 1); }
+DWORD Aligned(DWORD bytes) { return (bytes + ArenaAlignment - 1) & ~(ArenaAlignment - 1); }
 
-const DWORD HeaderBytes = (sizeof(ArenaBlock) + Alignment - 1) & ~(Alignment - 1);
+const DWORD HeaderBytes = (sizeof(ArenaBlock) + ArenaAlignment - 1) & ~(ArenaAlignment - 1);
 
 // A new block of `bytes` after its header, linked in as the newest.
 BYTE* NewBlock(Arena& arena, DWORD bytes) {
@@ -29,7 +28,7 @@ BYTE* NewBlock(Arena& arena, DWORD bytes) {
 
 }  // namespace
 
-void* Allocate(Arena& arena, DWORD bytes) {
+void* AllocateFromNewBlock(Arena& arena, DWORD bytes) {
   if (arena.Failed || bytes > 0x10000000) {
     arena.Failed = TRUE;
     return NULL;

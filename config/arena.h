@@ -15,8 +15,20 @@ struct Arena {
   BOOL Failed;
 };
 
+// The slow part of Allocate: a new block, or a failed arena.
+void* AllocateFromNewBlock(Arena& arena, DWORD bytes);
+
+const DWORD ArenaAlignment = sizeof(void*) > 8 ? sizeof(void*) : 8;
+
 // `bytes` of zeroed memory, pointer-aligned; null once the arena failed.
-void* Allocate(Arena& arena, DWORD bytes);
+inline void* Allocate(Arena& arena, DWORD bytes) {
+  DWORD aligned = (bytes + ArenaAlignment - 1) & ~(ArenaAlignment - 1);
+  if (aligned == 0 || aligned > arena.Left || arena.Failed) return AllocateFromNewBlock(arena, bytes);
+  void* memory = arena.Next;
+  arena.Next += aligned;
+  arena.Left -= aligned;
+  return memory;
+}
 // `count` records of `T`, zeroed.
 template <class T>
 T* AllocateArray(Arena& arena, DWORD count) {

@@ -5,10 +5,6 @@
 
 namespace {
 
-DWORD HashKeyId(const KeyId& id) {
-  return (DWORD)id.KeyIndex * 2654435761u ^ (id.FnLayer ? 0x5BD1E995u : 0u);
-}
-
 KeyId IdOf(const KeyBinding* binding) {
   KeyId id = {binding->KeyIndex, binding->FnLayer};
   return id;
@@ -54,15 +50,4 @@ bool IndexBindings(Configuration& config) {
     config.Index.Slots[slot] = position + 1;
   }
   return true;
-}
-
-LONG FindPosition(const Configuration& config, const KeyId& id) {
-  const BindingIndex& index = config.Index;
-  if (index.Slots == NULL) return -1;
-  for (DWORD slot = HashKeyId(id) & index.Mask;; slot = (slot + 1) & index.Mask) {
-    DWORD entry = index.Slots[slot];
-    if (entry == 0) return -1;
-    const KeyBinding* binding = config.Bindings[entry - 1];
-    if (binding->KeyIndex == id.KeyIndex && binding->FnLayer == id.FnLayer) return (LONG)(entry - 1);
-  }
 }

@@ -33,6 +33,8 @@ namespace {
 // most 511 characters, with their separators.
 const DWORD PathChars = 24 + 3 * NameChars + 16;
 
+// A key path built in place: a child's name is pushed onto its parent's path
+// and popped again, so no path is copied.
 struct Path {
   WCHAR Chars[PathChars];
   DWORD Length;
@@ -43,13 +45,19 @@ void SetPath(Path& path, const WCHAR* text) {
   memcpy(path.Chars, text, (path.Length + 1) * sizeof(WCHAR));
 }
 
-// `parent` "\" `name`.
-void ChildPath(Path& child, const Path& parent, const WCHAR* name, DWORD length) {
-  memcpy(child.Chars, parent.Chars, parent.Length * sizeof(WCHAR));
-  child.Chars[parent.Length] = TEXT('\\');
-  memcpy(child.Chars + parent.Length + 1, name, length * sizeof(WCHAR));
-  child.Length = parent.Length + 1 + length;
-  child.Chars[child.Length] = 0;
+// Appends "\" `name`; returns the length to pop back to.
+DWORD Push(Path& path, const WCHAR* name, DWORD length) {
+  DWORD parent = path.Length;
+  path.Chars[parent] = TEXT('\\');
+  memcpy(path.Chars + parent + 1, name, length * sizeof(WCHAR));
+  path.Length = parent + 1 + length;
+  path.Chars[path.Length] = 0;
+  return parent;
+}
+
+void Pop(Path& path, DWORD parent) {
+  path.Length = parent;
+  path.Chars[parent] = 0;
 }
 
 HKEY OpenKey(const WCHAR* path) {
@@ -92,13 +100,30 @@ void ReadString(HKEY key, const ValueSpec& spec, String& field, Arena& memory) {
   field = CopyString(memory, text, length);
 }
 
+// Where the rows of each level, and of each action type's payload, begin
+// in the table of values, which is in that order; made once per load.
+struct ValueRows {
+  BYTE First[4 * 16 + 1];  // level * 16 + action type; one past: the end
+};
+
+DWORD Order(const ValueSpec& spec) { return spec.Level * 16u + spec.ActionType; }
+
+void FindRows(ValueRows& rows) {
+  DWORD row = 0;
+  for (DWORD order = 0; order <= 4 * 16; order++) {
+    while (row < ValueCount && Order(Values[row]) < order) row++;
+    rows.First[order] = (BYTE)row;
+  }
+}
+
 // Reads the values of `level` (and, for an action's payload, of its type)
 // into `record`. Settings are preset to the values in force, everything
 // else to its default.
-void ReadValues(HKEY key, BYTE level, BYTE actionType, void* record, Arena& memory) {
-  for (DWORD i = 0; i < ValueCount; i++) {
+void ReadValues(HKEY key, const ValueRows& rows, BYTE level, BYTE actionType, void* record,
+                Arena& memory) {
+  DWORD order = level * 16u + actionType;
+  for (DWORD i = rows.First[order]; i < rows.First[order + 1]; i++) {
     const ValueSpec& spec = Values[i];
-    if (spec.Level != level || spec.ActionType != actionType) continue;
     BYTE* field = (BYTE*)record + spec.Offset;
     if (spec.Kind == StringKind || spec.Kind == EscapedKind) {
       ReadString(key, spec, *(String*)field, memory);
@@ -115,23 +140,23 @@ void ReadValues(HKEY key, BYTE level, BYTE actionType, void* record, Arena& memo
 
 // The action of one gesture; null when its key is missing or its type is
 // not 1 to 11.
-Action* LoadAction(const Path& path, Arena& memory) {
+Action* LoadAction(const Path& path, const ValueRows& rows, Arena& memory) {
   HKEY key = OpenKey(path.Chars);
   if (!key) return NULL;
   Action head;
-  ReadValues(key, ActionLevel, 0, &head, memory);
+  ReadValues(key, rows, ActionLevel, 0, &head, memory);
   Action* action = NULL;
   if (head.ActionType >= ActionRunProgram && head.ActionType <= ActionNativeKeyPress)
     action = (Action*)Allocate(memory, sizeof(Action));
   if (action != NULL) {
     action->ActionType = head.ActionType;
-    ReadValues(key, ActionLevel, (BYTE)head.ActionType, &action->Payload, memory);
+    ReadValues(key, rows, ActionLevel, (BYTE)head.ActionType, &action->Payload, memory);
   }
   RegCloseKey(key);
   return action;
 }
 
-WindowRule* LoadRule(const Path& path, KeyBinding* owner, Arena& memory) {
+WindowRule* LoadRule(Path& path, const ValueRows& rows, KeyBinding* owner, Arena& memory) {
   HKEY key = OpenKey(path.Chars);
   if (!key) return NULL;
   WindowRule* rule = (WindowRule*)Allocate(memory, sizeof(WindowRule));
@@ -139,14 +164,14 @@ WindowRule* LoadRule(const Path& path, KeyBinding* owner, Arena& memory) {
     RegCloseKey(key);
     return NULL;
   }
-  ReadValues(key, RuleLevel, 0, rule, memory);
+  ReadValues(key, rows, RuleLevel, 0, rule, memory);
   rule->Owner = owner;
   RegCloseKey(key);
   if (rule->KeyMode != GestureMode) return rule;
   for (UINT g = 0; g < GestureCount; g++) {
-    Path action;
-    ChildPath(action, path, GestureNames[g], (DWORD)wcslen(GestureNames[g]));
-    rule->GestureActions[g] = LoadAction(action, memory);
+    DWORD parent = Push(path, GestureNames[g], GestureNameLengths[g]);
+    rule->GestureActions[g] = LoadAction(path, rows, memory);
+    Pop(path, parent);
   }
   return rule;
 }
@@ -166,14 +191,9 @@ bool FallbackFirst(NameList& names) {
   return false;
 }
 
-// One binding, under `path`; null when its key cannot be opened.
-KeyBinding* LoadBinding(const KeyId& id, Configuration& config, Arena& scratch) {
-  WCHAR name[16];
-  Path path;
-  DWORD length = CanonicalKeyName(id, name);
-  Path keys;
-  SetPath(keys, KeysPath);
-  ChildPath(path, keys, name, length);
+// The binding whose key is `path`; null when its key cannot be opened.
+KeyBinding* LoadBindingAt(const KeyId& id, Path& path, const ValueRows& rows, Configuration& config,
+                          Arena& scratch) {
   HKEY key = OpenKey(path.Chars);
   if (!key) return NULL;
   KeyBinding* binding = (KeyBinding*)Allocate(config.Memory, sizeof(KeyBinding));
@@ -183,7 +203,7 @@ KeyBinding* LoadBinding(const KeyId& id, Configuration& config, Arena& scratch) 
   }
   binding->KeyIndex = id.KeyIndex;
   binding->FnLayer = id.FnLayer;
-  ReadValues(key, BindingLevel, 0, binding, config.Memory);
+  ReadValues(key, rows, BindingLevel, 0, binding, config.Memory);
   NameList names = Enumerate(key, true, scratch);
   RegCloseKey(key);
 
@@ -198,11 +218,22 @@ KeyBinding* LoadBinding(const KeyId& id, Configuration& config, Arena& scratch) 
     binding->Rules[next++] = fallback;
   }
   for (DWORD i = 0; i < names.Count; i++) {
-    Path rule;
-    ChildPath(rule, path, names.Items[i].Chars, names.Items[i].Length);
-    binding->Rules[next++] = LoadRule(rule, binding, config.Memory);
+    DWORD parent = Push(path, names.Items[i].Chars, names.Items[i].Length);
+    binding->Rules[next++] = LoadRule(path, rows, binding, config.Memory);
+    Pop(path, parent);
   }
   IndexRules(*binding, config.Memory);
+  return binding;
+}
+
+// One binding, under `path` (the keys path, and then back to it); null when
+// its key cannot be opened.
+KeyBinding* LoadBinding(const KeyId& id, Path& path, const ValueRows& rows, Configuration& config,
+                        Arena& scratch) {
+  WCHAR name[16];
+  DWORD keys = Push(path, name, CanonicalKeyName(id, name));
+  KeyBinding* binding = LoadBindingAt(id, path, rows, config, scratch);
+  Pop(path, keys);
   return binding;
 }
 
@@ -241,12 +272,14 @@ KeyIdList ReadKeyIds(Arena& scratch) {
   return ids;
 }
 
-void LoadBindings(Configuration& config, Arena& scratch) {
+void LoadBindings(Configuration& config, const ValueRows& rows, Arena& scratch) {
   KeyIdList ids = ReadKeyIds(scratch);
   config.Bindings = AllocateArray<KeyBinding*>(config.Memory, ids.Count);
   if (config.Bindings == NULL) return;
+  Path path;
+  SetPath(path, KeysPath);
   for (DWORD i = 0; i < ids.Count; i++) {
-    KeyBinding* binding = LoadBinding(ids.Items[i], config, scratch);
+    KeyBinding* binding = LoadBinding(ids.Items[i], path, rows, config, scratch);
     if (binding != NULL) config.Bindings[config.BindingCount++] = binding;
   }
   config.Presses = AllocateArray<PressState>(config.Memory, config.BindingCount);
@@ -340,11 +373,36 @@ DWORD CanonicalKeyName(const KeyId& id, WCHAR (&name)[16]) {
   return length;
 }
 
+// The first \r, \n and \t are found in one pass: converting one never makes
+// or breaks another (each starts with its own backslash and none turns into
+// a backslash), so converting them in this order or all at once is alike.
 void ConvertTextEscapes(WCHAR* text, DWORD* length) {
-  // Each replacement is shorter than what it replaces.
-  ReplaceFirst(text, length, *length + 1, TEXT("\\r"), TEXT("\r"));
-  ReplaceFirst(text, length, *length + 1, TEXT("\\n"), TEXT("\n"));
-  ReplaceFirst(text, length, *length + 1, TEXT("\\t"), TEXT("\t"));
+  const WCHAR letters[3] = {TEXT('r'), TEXT('n'), TEXT('t')};
+  const WCHAR controls[3] = {TEXT('\r'), TEXT('\n'), TEXT('\t')};
+  DWORD first[3] = {*length, *length, *length};
+  bool any = false;
+  for (const WCHAR* slash = wcschr(text, TEXT('\\')); slash != NULL; slash = wcschr(slash + 1, TEXT('\\'))) {
+    DWORD i = (DWORD)(slash - text);
+    for (int e = 0; e < 3; e++) {
+      if (text[i + 1] != letters[e] || first[e] != *length) continue;
+      first[e] = i;
+      any = true;
+    }
+  }
+  if (!any) return;
+  DWORD out = 0;
+  for (DWORD i = 0; i < *length; i++) {
+    int e = 0;
+    while (e < 3 && first[e] != i) e++;
+    if (e < 3) {
+      text[out++] = controls[e];
+      i++;
+    } else {
+      text[out++] = text[i];
+    }
+  }
+  text[out] = 0;
+  *length = out;
 }
 
 void ClearConfiguration() {
@@ -362,10 +420,12 @@ void LoadConfiguration() {
     PublishIfWhole(next, scratch);
     return;
   }
-  ReadValues(root, SettingsLevel, 0, &next->Settings, next->Memory);
+  ValueRows rows;
+  FindRows(rows);
+  ReadValues(root, rows, SettingsLevel, 0, &next->Settings, next->Memory);
   RegCloseKey(root);
   for (int i = 0; i < 3; i++) *ExceptionList(*next, i) = ReadExceptions(ExceptionPaths[i], next->Memory);
-  LoadBindings(*next, scratch);
+  LoadBindings(*next, rows, scratch);
   GlobalSettings settings = next->Settings;
   bool published = PublishIfWhole(next, scratch);
   FreeArena(scratch);

@@ -199,8 +199,21 @@ struct Configuration {
   Arena Memory;
 };
 
+inline DWORD HashKeyId(const KeyId& id) {
+  return (DWORD)id.KeyIndex * 2654435761u ^ (id.FnLayer ? 0x5BD1E995u : 0u);
+}
+
 // The position of `id` among the configuration's bindings, or -1.
-LONG FindPosition(const Configuration& config, const KeyId& id);
+inline LONG FindPosition(const Configuration& config, const KeyId& id) {
+  const BindingIndex& index = config.Index;
+  if (index.Slots == 0) return -1;
+  for (DWORD slot = HashKeyId(id) & index.Mask;; slot = (slot + 1) & index.Mask) {
+    DWORD entry = index.Slots[slot];
+    if (entry == 0) return -1;
+    const KeyBinding* binding = config.Bindings[entry - 1];
+    if (binding->KeyIndex == id.KeyIndex && binding->FnLayer == id.FnLayer) return (LONG)(entry - 1);
+  }
+}
 KeyBinding* FindBinding(const Configuration& config, const KeyId& id);
 PressState* FindPressState(const Configuration& config, const KeyId& id);
 // The rule of `binding` at `index`, or null for an empty entry or out of range.

@@ -25,21 +25,15 @@ Configuration InitialConfiguration = {
     {300, 300, 0, 0, 0}, {NULL, 0}, {NULL, 0}, {NULL, 0}, NULL, NULL, 0, {NULL, 0}, {NULL, NULL, 0, FALSE}};
 Configuration* Pool[PoolSize] = {&InitialConfiguration};
 
-// The place published. Written by the control thread (interlocked, under
-// StateLock); read by every reader.
-volatile LONG Published;
-// The place each reader holds, plus one; 0 for a free slot. Written by the
-// slot's reader; read by the control thread to free what no one holds.
-volatile LONG Held[ReaderSlotCount];
 
 bool IsHeld(LONG place) {
   for (int slot = 0; slot < ReaderSlotCount; slot++)
-    if (ReadShared(&Held[slot]) == place + 1) return true;
+    if (ReadShared(&HeldPlaces[slot]) == place + 1) return true;
   return false;
 }
 
 void FreeUnheld() {
-  LONG published = ReadShared(&Published);
+  LONG published = ReadShared(&PublishedPlace);
   for (LONG place = 1; place < PoolSize; place++) {
     if (Pool[place] == NULL || place == published || IsHeld(place)) continue;
     FreeConfiguration(Pool[place]);
@@ -55,25 +49,35 @@ LONG FreePlace() {
 
 }  // namespace
 
-ConfigReader::ConfigReader() : slot_(-1), config_(&InitialConfiguration) {
-  LONG place = ReadShared(&Published);
-  for (int slot = 0; slot < ReaderSlotCount; slot++) {
-    if (InterlockedCompareExchange(&Held[slot], place + 1, 0) != 0) continue;
-    slot_ = slot;
-    for (LONG now = ReadShared(&Published); now != place; now = ReadShared(&Published)) {
-      place = now;
-      InterlockedExchange(&Held[slot], place + 1);
-    }
-    config_ = Pool[place];
+// The place published. Written by the control thread (interlocked, under
+// StateLock); read by every reader.
+volatile LONG PublishedPlace;
+// The place each reader holds, plus one; 0 for a free slot. Written by the
+// slot's reader; read by the control thread to free what no one holds.
+volatile LONG HeldPlaces[ReaderSlotCount];
+Configuration* const* const ConfigurationPool = Pool;
+
+// The first slot is taken by another hold, or shows a place no longer
+// published: another slot, or the place now published.
+void ConfigReader::Hold(LONG place, bool holdsFirst) {
+  slot_ = 0;
+  if (!holdsFirst) {
+    for (slot_ = 1; slot_ < ReaderSlotCount; slot_++)
+      if (InterlockedCompareExchange(&HeldPlaces[slot_], place + 1, 0) == 0) break;
+  }
+  if (slot_ == ReaderSlotCount) {
+    slot_ = -1;
+    config_ = Pool[0];
     return;
   }
+  for (LONG now = ReadShared(&PublishedPlace); now != place; now = ReadShared(&PublishedPlace)) {
+    place = now;
+    InterlockedExchange(&HeldPlaces[slot_], place + 1);
+  }
+  config_ = Pool[place];
 }
 
-ConfigReader::~ConfigReader() {
-  if (slot_ >= 0) InterlockedExchange(&Held[slot_], 0);
-}
-
-Configuration* CurrentConfiguration() { return Pool[ReadShared(&Published)]; }
+Configuration* CurrentConfiguration() { return Pool[ReadShared(&PublishedPlace)]; }
 
 void PublishConfiguration(Configuration* next) {
   FreeUnheld();
@@ -84,7 +88,7 @@ void PublishConfiguration(Configuration* next) {
   }
   Pool[place] = next;
   EnterCriticalSection(&StateLock);
-  InterlockedExchange(&Published, place);
+  InterlockedExchange(&PublishedPlace, place);
   LeaveCriticalSection(&StateLock);
   FreeUnheld();
 }
@@ -95,7 +99,7 @@ void FreeConfiguration(Configuration* config) {
 }
 
 void FreeAllConfigurations() {
-  InterlockedExchange(&Published, 0);
+  InterlockedExchange(&PublishedPlace, 0);
   for (LONG place = 1; place < PoolSize; place++) {
     if (Pool[place] != NULL) FreeConfiguration(Pool[place]);
     Pool[place] = NULL;

@@ -23,24 +23,31 @@ bool ReadValue(HKEY key, LPCWSTR name, void* buffer, DWORD size) {
   return RegQueryValueExW(key, name, NULL, NULL, (LPBYTE)buffer, &size) == ERROR_SUCCESS;
 }
 
-DWORD ReadNumber(HKEY key, LPCWSTR name, DWORD preset) {
-  DWORD value = preset;
-  if (!ReadValue(key, name, &value, sizeof(value))) value = preset;
-  return value;
+namespace {
+
+// Like ReadValue, also giving the size of the data read.
+bool ReadValueSized(HKEY key, LPCWSTR name, void* buffer, DWORD* size) {
+  return RegQueryValueExW(key, name, NULL, NULL, (LPBYTE)buffer, size) == ERROR_SUCCESS;
 }
 
-// A string that fills the whole buffer without a NUL is cut to its first
-// 1023 units, the most a stored string may hold.
+}  // namespace
+
+// The text is what a buffer zeroed before the read holds up to its first
+// NUL: the units the data fill (an odd last byte makes a unit with a zero
+// high byte), at most 1023. Only the bytes after the data need zeroing for
+// that; a string that fills the whole buffer without a NUL is cut to its
+// first 1023 units, the most a stored string may hold.
 DWORD ReadStringValue(HKEY key, LPCWSTR name, WCHAR (&text)[StringValueChars]) {
-  memset(text, 0, StringBufferBytes);
-  if (!ReadValue(key, name, text, StringBufferBytes)) {
+  DWORD size = StringBufferBytes;
+  if (!ReadValueSized(key, name, text, &size) || size > StringBufferBytes) {
     text[0] = 0;
     return 0;
   }
-  DWORD length = 0;
-  while (length < StringValueChars - 1 && text[length] != 0) length++;
-  text[length] = 0;
-  return length;
+  DWORD units = (size + 1) / sizeof(WCHAR);
+  if (size % sizeof(WCHAR) != 0) ((BYTE*)text)[size] = 0;
+  if (units > StringValueChars - 1) units = StringValueChars - 1;
+  text[units] = 0;
+  return (DWORD)wcslen(text);
 }
 
 // A failing index is skipped; a key that is gone (closed or deleted) ends the

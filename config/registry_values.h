@@ -11,7 +11,11 @@ bool ReadValue(HKEY key, LPCWSTR name, void* buffer, DWORD size);
 // A 32-bit number value read through a 4-byte buffer preset to `preset`;
 // `preset` whenever the registry does not report success (absent, or data
 // larger than 4 bytes, of which it may have copied the first ones).
-DWORD ReadNumber(HKEY key, LPCWSTR name, DWORD preset);
+inline DWORD ReadNumber(HKEY key, LPCWSTR name, DWORD preset) {
+  DWORD value = preset;
+  if (!ReadValue(key, name, &value, sizeof(value))) value = preset;
+  return value;
+}
 
 // The characters of a string value, the ones before its first NUL, read
 // through a zeroed buffer of 2048 bytes: at most 1023, and none when the

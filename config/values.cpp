@@ -69,3 +69,4 @@ const WCHAR* const ExceptionPaths[3] = {TEXT("Software\\Quorvane\\WindowExceptio
                                         TEXT("Software\\Quorvane\\WindowExceptions\\Process")};
 const WCHAR FallbackRuleName[] = TEXT("*");
 const WCHAR* const GestureNames[3] = {TEXT("Click"), TEXT("DoubleClick"), TEXT("LongPress")};
+const DWORD GestureNameLengths[3] = {5, 11, 9};

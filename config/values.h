@@ -37,3 +37,4 @@ extern const WCHAR KeysPath[];                 // "Software\Quorvane\Keys"
 extern const WCHAR* const ExceptionPaths[3];   // "...\WindowExceptions\Class", "Text", "Process"
 extern const WCHAR FallbackRuleName[];         // "*"
 extern const WCHAR* const GestureNames[3];     // "Click", "DoubleClick", "LongPress"
+extern const DWORD GestureNameLengths[3];

@@ -99,8 +99,7 @@ bool ClosesSequence(const KeyId& last, INT keyIndex) {
 // Click, and its auto-repeat stops. The test is made again under StateLock,
 // since the gesture thread may just have run the sequence's action; a
 // sequence of a configuration a reload has retired since is forgotten.
-void CloseOtherSequence(const Configuration& config, INT keyIndex) {
-  if (!ClosesSequence(LastKeyDown.Load(), keyIndex)) return;
+OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
   EnterCriticalSection(&StateLock);
   KeyId last = LastKeyDown.Load();
   bool inForce = CurrentConfiguration() == &config;
@@ -145,8 +144,7 @@ bool HandleFnKey(Call& call, INT* result) {
 
 // The identity of the event: the key keeps the FN layer of its key-down as
 // long as LastKeyDown names it.
-KeyId EventKeyOf(INT keyIndex) {
-  KeyId last = LastKeyDown.Load();
+KeyId EventKeyOf(const KeyId& last, INT keyIndex) {
   if (last.KeyIndex != -1 && last.KeyIndex == keyIndex) return last;
   KeyId id;
   id.KeyIndex = keyIndex;
@@ -219,12 +217,10 @@ bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKe
   return false;
 }
 
-INT HandleKey(Call& call) {
+// A key with a binding, at `position` in the configuration.
+INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
   const Configuration& config = call.Config;
   INT eventType = call.EventType;
-  KeyId eventKey = EventKeyOf(call.KeyIndex);
-  LONG position = FindPosition(config, eventKey);
-  if (position < 0) return 1;
   KeyBinding* binding = config.Bindings[position];
   if (!binding->Active) return 1;
   if (eventType == KeyDown) {
@@ -264,29 +260,57 @@ INT HandleKey(Call& call) {
   return KeepAwake(0);
 }
 
-INT Decide(Call& call) {
-  if (ReadShared(&LearningMode) != 0) return ForwardToLearner(call.EventType, call.KeyIndex);
-  call.EventTick = GetTickCount();
-  if (call.EventType == KeyDown) {
-    if (call.Config.Settings.VibrateOnKeyPress) RequestPulse();
-    CloseOtherSequence(call.Config, call.KeyIndex);
-  }
+// The FN key, a bound key, or a key-up that may release a held key: what
+// follows the look-up. A key-up whose key-down pressed a remapped key
+// releases that key first, and is taken whatever the rule in force now
+// says: the host never saw its key-down.
+OUT_OF_LINE INT Handle(Call& call, LONG position, const KeyId& eventKey) {
+  bool released = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex);
   INT result;
-  if (HandleFnKey(call, &result)) return result;
-  return HandleKey(call);
+  if (!HandleFnKey(call, &result))
+    result = position < 0 ? 1 : HandleBoundKey(call, position, eventKey);
+  if (released && result != 0) result = KeepAwake(0);
+  return result;
+}
+
+// Learning mode: every event goes to the configuration application. A
+// key-up still releases the key its key-down pressed.
+OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) {
+  if (eventType == KeyUp) ReleaseHeldKey(config, keyIndex);
+  return ForwardToLearner(eventType, keyIndex);
 }
 
 }  // namespace
 
-// A key-up whose key-down pressed a remapped key releases that key first,
-// and is taken whatever the rule in force now says: the host never saw its
-// key-down.
+// The key-down of a key after another key's open sequence: the event's tick
+// is taken before the other key's Click runs, which can take time.
+OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
+  DWORD tick = GetTickCount();
+  CloseOtherSequence(config, keyIndex);
+  KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (position < 0 && !IsFnKey(keyIndex)) return 1;
+  Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}};
+  return Handle(call, position, eventKey);
+}
+
+// A key nobody binds passes after the fewest steps: one word of
+// LastKeyDown (all of it only when it names this key), one look-up, and no
+// clock: the event's tick is taken only for the events that use it.
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
   if (IsReplayedKey(keyIndex)) return 1;
   ConfigReader config;
-  bool released = eventType == KeyUp && ReleaseHeldKey(*config, keyIndex);
-  Call call = {*config, eventType, keyIndex, 0, NULL, {false, false}};
-  INT result = Decide(call);
-  if (released && result != 0) result = KeepAwake(0);
-  return result;
+  if (ReadShared(&LearningMode) != 0) return Learn(*config, eventType, keyIndex);
+  KeyId last = {ReadShared(&LastKeyDown.KeyIndex), 0};
+  if (eventType == KeyDown) {
+    if (config->Settings.VibrateOnKeyPress) RequestPulse();
+    if (ClosesSequence(last, keyIndex)) return AfterClosing(*config, keyIndex);
+  }
+  if (last.KeyIndex == keyIndex) last = LastKeyDown.Load();
+  KeyId eventKey = EventKeyOf(last, keyIndex);
+  LONG position = FindPosition(*config, eventKey);
+  if (position < 0 && !IsFnKey(keyIndex) && (eventType != KeyUp || ReadShared(&HeldKeyCount) == 0))
+    return 1;
+  Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}};
+  return Handle(call, position, eventKey);
 }

@@ -29,18 +29,6 @@ volatile LONG DeviceLocked;
 HeldKey HeldKeys[HeldKeyCapacity];
 volatile LONG HeldKeyCount;
 
-// A reader that meets a write in progress (the sequence odd, or changed
-// meanwhile) reads again: the writer holds StateLock for a few instructions.
-KeyId SharedKeyId::Load() const {
-  for (;;) {
-    LONG before = ReadShared(&Sequence);
-    KeyId id;
-    id.KeyIndex = ReadShared(&KeyIndex);
-    id.FnLayer = (BYTE)ReadShared(&FnLayer);
-    if ((before & 1) == 0 && ReadShared(&Sequence) == before) return id;
-  }
-}
-
 void SharedKeyId::Store(const KeyId& id) {
   InterlockedIncrement(&Sequence);
   InterlockedExchange(&KeyIndex, id.KeyIndex);

@@ -32,6 +32,14 @@ F GetProcAddressAs(HMODULE module, LPCWSTR name) {
   return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddressW(module, name)));
 }
 
+// A function kept out of line: the key path's rare branches, so that the
+// common one stays short.
+#if defined(_MSC_VER)
+#define OUT_OF_LINE __declspec(noinline)
+#else
+#define OUT_OF_LINE __attribute__((noinline))
+#endif
+
 // A shared 32-bit word, read once. Shared words are written only with the
 // platform's interlocked calls, which are full barriers; an aligned 32-bit
 // read is atomic on every target, and this one is not moved before the

@@ -154,6 +154,25 @@ TEST_P(GestureTest, UnloadWhileRepeating) {
   Unload();  // the gesture thread ends, no thread or handle is left
 }
 
+// A sequence holds sixteen press times. Presses the host makes without the
+// gesture thread having a turn in between (nothing here waits) pile up: the
+// ninth is forgotten whole, so eight presses make four DoubleClicks and
+// nothing follows them.
+TEST_P(GestureTest, APressBeyondTheSequencesCapacityIsForgottenWhole) {
+  Begin(GestureKey("3"));
+  for (int press = 0; press < 9; press++) {
+    EXPECT_EQ(host_->Down(3), 0);
+    EXPECT_EQ(host_->Up(3), 0);
+  }
+  Sleep(1000);
+  EXPECT_EQ(Launches("double.exe").size(), 4u) << cesim::TraceDump();
+  EXPECT_EQ(AllLaunches(), 4u) << "no Click nor LongPress of the ninth press";
+  host_->Down(3);
+  host_->Up(3);
+  Sleep(1000);
+  EXPECT_EQ(Launches("click.exe").size(), 1u) << "the next press is recorded again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ticks, GestureTest, ::testing::Values(0u, 0xFFFFF000u),
                          [](const ::testing::TestParamInfo<DWORD>& info) {
                            return std::string(info.param == 0 ? "FromZero" : "AcrossTheWrap");
