@@ -37,8 +37,8 @@ LONG Rotate(const DEVMODEW& mode) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-LONG Change(LPDEVMODEW mode, DWORD flags) {
-  if (core::ShouldFail("ChangeDisplaySettingsEx")) return DISP_CHANGE_FAILED;
+LONG Change(const core::Entry& call, LPDEVMODEW mode, DWORD flags) {
+  if (call.Fails()) return DISP_CHANGE_FAILED;
   if (!mode) return DISP_CHANGE_SUCCESSFUL;  // back to the registry's mode, which is the current one
   if (mode->dmSize != sizeof(DEVMODEW)) return DISP_CHANGE_BADPARAM;
   bool orientation = mode->dmFields & (DM_DISPLAYORIENTATION | DM_DISPLAYQUERYORIENTATION);
@@ -85,12 +85,12 @@ using namespace cesim;
 
 LONG ChangeDisplaySettingsEx(LPCWSTR lpszDeviceName, LPDEVMODEW lpDevMode, HWND hwnd, DWORD dwflags,
                              LPVOID lParam) {
-  core::Locked g;
-  std::string call = "ChangeDisplaySettingsEx(" + core::Quote(lpszDeviceName) + ", " + Record(lpDevMode) + ", " +
+  CESIM_ENTRY(call);
+  std::string line = "ChangeDisplaySettingsEx(" + core::Quote(lpszDeviceName) + ", " + Record(lpDevMode) + ", " +
                      core::WindowName(hwnd) + ", " + core::Hex(dwflags) + ", " +
                      (lParam ? core::Hex(reinterpret_cast<uintptr_t>(lParam)) : "NULL") + ")";
-  LONG result = Change(lpDevMode, dwflags);
-  if (!(dwflags & CDS_TEST)) core::Trace(call + " = " + std::to_string(result));
+  LONG result = Change(call, lpDevMode, dwflags);
+  if (!(dwflags & CDS_TEST)) core::Trace(line + " = " + std::to_string(result));
   core::Changed();
   return result;
 }

@@ -43,8 +43,8 @@ std::vector<BYTE> kbd::KeysDown() {
 using namespace cesim;
 
 void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD dwExtraInfo) {
-  core::Locked g;
-  if (core::ShouldFail("keybd_event")) return;  // the event is lost; the call has no result
+  CESIM_ENTRY(call);
+  if (call.Fails()) return;  // the event is lost; the call has no result
   if (dwFlags & KEYEVENTF_KEYUP)
     Down().erase(bVk);
   else
@@ -56,12 +56,12 @@ void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD dwExtraInfo) {
 
 BOOL PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
                       UINT* pShiftStateBuffer, UINT* pCharacterBuffer) {
-  core::Locked g;
-  BOOL ok = !core::ShouldFail("PostKeybdMessage");
+  CESIM_ENTRY(call);
+  BOOL ok = !call.Fails();
   core::Trace("PostKeybdMessage(" + Target(hwnd) + ", " + std::to_string(VKey) + ", " + core::Hex(KeyStateFlags) +
               ", " + std::to_string(cCharacters) + ", " + List(pShiftStateBuffer, cCharacters, true) + ", " +
               List(pCharacterBuffer, cCharacters, false) + ")" + (ok ? "" : " = 0"));
-  if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
+  if (!ok) core::SetError(ERROR_INVALID_PARAMETER);
   core::Changed();
   return ok;
 }

@@ -35,9 +35,9 @@ std::string Record(const NLED_SETTINGS_INFO& info) {
   return s + "}";
 }
 
-BOOL Set(const NLED_SETTINGS_INFO& info) {
-  if (core::ShouldFail("NLedSetDevice") || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+BOOL Set(const core::Entry& call, const NLED_SETTINGS_INFO& info) {
+  if (call.Fails() || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   S().state[info.LedNum] = info.OffOnBlink;
@@ -62,13 +62,13 @@ INT nled::State(UINT led) {
 using namespace cesim;
 
 BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   if (nDeviceId != NLED_SETTINGS_INFO_ID || !pInput) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const auto& info = *static_cast<const NLED_SETTINGS_INFO*>(pInput);
-  BOOL ok = Set(info);
+  BOOL ok = Set(call, info);
   core::Trace("NLedSetDevice(" + std::to_string(nDeviceId) + ", " + Record(info) + ")" + (ok ? "" : " = 0"));
   core::Changed();
   return ok;
