@@ -75,7 +75,7 @@ int sim::BthSetMode(DWORD mode) {
   CESIM_ENTRY(call);
   int error = call.Fails() || mode > BTH_DISCOVERABLE ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
   if (!error) S().radio = mode;
-  core::Trace("BthSetMode(" + std::to_string(mode) + ")" + (error ? " = " + std::to_string(error) : ""));
+  core::Trace("BthSetMode(" + std::to_string(mode) + ")" + trace::Result(error));
   core::Changed();
   return error;
 }

@@ -2,8 +2,8 @@
 // call counts and failure injection (entry.h), the scheduler and clock
 // (scheduler.h), threads and processes (threads.h), the loader lock
 // (loader_lock.h), the handle table (handles.h), the trace (trace_store.h,
-// trace_format.h) and UTF-8 (utf8.h). Every API file is a thin layer over
-// these.
+// trace_format.h) and UTF-8 (platform/text/utf8.h). Every API file is a thin
+// layer over these.
 #pragma once
 
 #include "entry.h"
@@ -13,11 +13,15 @@
 #include "threads.h"
 #include "trace_format.h"
 #include "trace_store.h"
-#include "utf8.h"
+
+#include "text/utf8.h"
 
 #include <functional>
 
 namespace cesim::core {
+
+using text::Narrow;
+using text::Widen;
 
 // Resets every part's state; parts register a reset run at Boot/Shutdown.
 void OnReset(std::function<void()> reset);

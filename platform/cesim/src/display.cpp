@@ -47,15 +47,6 @@ LONG Change(const core::Entry& call, LPDEVMODEW mode, DWORD flags) {
   return Rotate(*mode);
 }
 
-// The fields the caller set: only the non-zero ones.
-std::string Record(const DEVMODEW* mode) {
-  if (!mode) return "NULL";
-  std::string s = "{dmSize=" + std::to_string(mode->dmSize);
-  if (mode->dmFields) s += ", dmFields=" + core::Hex(mode->dmFields);
-  if (mode->dmDisplayOrientation) s += ", dmDisplayOrientation=" + core::Hex(mode->dmDisplayOrientation);
-  return s + "}";
-}
-
 }  // namespace
 
 void display::SetOrientation(DWORD dmdo) {
@@ -86,11 +77,11 @@ using namespace cesim;
 LONG ChangeDisplaySettingsEx(LPCWSTR lpszDeviceName, LPDEVMODEW lpDevMode, HWND hwnd, DWORD dwflags,
                              LPVOID lParam) {
   CESIM_ENTRY(call);
-  std::string line = "ChangeDisplaySettingsEx(" + core::Quote(lpszDeviceName) + ", " + Record(lpDevMode) + ", " +
-                     core::WindowName(hwnd) + ", " + core::Hex(dwflags) + ", " +
-                     (lParam ? core::Hex(reinterpret_cast<uintptr_t>(lParam)) : "NULL") + ")";
+  DEVMODEW asked = lpDevMode ? *lpDevMode : DEVMODEW{};  // as the caller set it, before a query fills it in
   LONG result = Change(call, lpDevMode, dwflags);
-  if (!(dwflags & CDS_TEST)) core::Trace(line + " = " + std::to_string(result));
+  if (!(dwflags & CDS_TEST))
+    core::Trace(trace::ChangeDisplaySettingsExLine(lpszDeviceName, lpDevMode ? &asked : nullptr, core::WindowName(hwnd),
+                                               dwflags, lParam, result));
   core::Changed();
   return result;
 }

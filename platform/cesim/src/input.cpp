@@ -20,17 +20,6 @@ std::string Target(HWND hwnd) {
   return hwnd == reinterpret_cast<HWND>(INT_PTR{-1}) ? "-1" : core::WindowName(hwnd);
 }
 
-// "[0x80]" or "[97, 98]": `count` entries of a buffer, NULL for none.
-std::string List(const UINT* buffer, UINT count, bool hex) {
-  if (!buffer) return "NULL";
-  std::string s = "[";
-  for (UINT i = 0; i < count; ++i) {
-    if (i) s += ", ";
-    s += hex ? core::Hex(buffer[i]) : std::to_string(buffer[i]);
-  }
-  return s + "]";
-}
-
 }  // namespace
 
 std::vector<BYTE> kbd::KeysDown() {
@@ -49,8 +38,7 @@ void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD dwExtraInfo) {
     Down().erase(bVk);
   else
     Down().insert(bVk);
-  core::Trace("keybd_event(" + std::to_string(bVk) + ", " + std::to_string(bScan) + ", " + core::Hex(dwFlags) +
-              ", " + std::to_string(dwExtraInfo) + ")");
+  core::Trace(trace::KeybdEventLine(bVk, bScan, dwFlags, dwExtraInfo));
   core::Changed();
 }
 
@@ -58,9 +46,8 @@ BOOL PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT 
                       UINT* pShiftStateBuffer, UINT* pCharacterBuffer) {
   CESIM_ENTRY(call);
   BOOL ok = !call.Fails();
-  core::Trace("PostKeybdMessage(" + Target(hwnd) + ", " + std::to_string(VKey) + ", " + core::Hex(KeyStateFlags) +
-              ", " + std::to_string(cCharacters) + ", " + List(pShiftStateBuffer, cCharacters, true) + ", " +
-              List(pCharacterBuffer, cCharacters, false) + ")" + (ok ? "" : " = 0"));
+  core::Trace(trace::PostKeybdMessageLine(Target(hwnd), VKey, KeyStateFlags, cCharacters, pShiftStateBuffer,
+                                      pCharacterBuffer, ok));
   if (!ok) core::SetError(ERROR_INVALID_PARAMETER);
   core::Changed();
   return ok;

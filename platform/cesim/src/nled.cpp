@@ -21,20 +21,6 @@ State& S() {
 
 const bool registered = (core::OnReset([] { S() = State(); }), true);
 
-// LedNum and OffOnBlink always, the timing fields when they are set.
-std::string Record(const NLED_SETTINGS_INFO& info) {
-  std::string s = "{LedNum=" + std::to_string(info.LedNum) + ", OffOnBlink=" + std::to_string(info.OffOnBlink);
-  auto field = [&s](const char* name, long value) {
-    if (value) s += std::string(", ") + name + "=" + std::to_string(value);
-  };
-  field("TotalCycleTime", info.TotalCycleTime);
-  field("OnTime", info.OnTime);
-  field("OffTime", info.OffTime);
-  field("MetaCycleOn", info.MetaCycleOn);
-  field("MetaCycleOff", info.MetaCycleOff);
-  return s + "}";
-}
-
 BOOL Set(const core::Entry& call, const NLED_SETTINGS_INFO& info) {
   if (call.Fails() || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
     core::SetError(ERROR_INVALID_PARAMETER);
@@ -69,7 +55,7 @@ BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
   }
   const auto& info = *static_cast<const NLED_SETTINGS_INFO*>(pInput);
   BOOL ok = Set(call, info);
-  core::Trace("NLedSetDevice(" + std::to_string(nDeviceId) + ", " + Record(info) + ")" + (ok ? "" : " = 0"));
+  core::Trace(trace::NLedSetDeviceLine(nDeviceId, info, ok));
   core::Changed();
   return ok;
 }

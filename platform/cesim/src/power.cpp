@@ -63,8 +63,6 @@ DWORD SetDevice(const core::Entry& call, PVOID device, DWORD flags, CEDEVICE_POW
   return ERROR_SUCCESS;
 }
 
-std::string Result(DWORD error) { return error ? " = " + std::to_string(error) : ""; }
-
 }  // namespace
 
 void power::SetSystemState(DWORD stateFlags) {
@@ -107,8 +105,7 @@ using namespace cesim;
 DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD Options) {
   CESIM_ENTRY(call);
   DWORD error = SetSystem(call, pwsSystemState, StateFlags);
-  core::Trace("SetSystemPowerState(" + core::Quote(pwsSystemState) + ", " + core::Hex(StateFlags) + ", " +
-              core::Hex(Options) + ")" + Result(error));
+  core::Trace(trace::SetSystemPowerStateLine(pwsSystemState, StateFlags, Options, error));
   core::Changed();
   return error;
 }
@@ -138,10 +135,7 @@ void SystemIdleTimerReset() {
 DWORD SetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, CEDEVICE_POWER_STATE DeviceState) {
   CESIM_ENTRY(call);
   DWORD error = SetDevice(call, pvDevice, dwDeviceFlags, DeviceState);
-  std::string device =
-      dwDeviceFlags & POWER_NAME ? core::Quote(static_cast<LPCWSTR>(pvDevice)) : core::Hex(reinterpret_cast<uintptr_t>(pvDevice));
-  core::Trace("SetDevicePower(" + device + ", " + std::to_string(dwDeviceFlags) + ", " +
-              std::to_string(DeviceState) + ")" + Result(error));
+  core::Trace(trace::SetDevicePowerLine(pvDevice, dwDeviceFlags, DeviceState, error));
   core::Changed();
   return error;
 }

@@ -88,7 +88,7 @@ DWORD RasHangUp(HRASCONN hrasconn) {
   CESIM_ENTRY(call);
   DWORD error = HangUp(call, hrasconn);
   core::Trace("RasHangUp(" + std::to_string(reinterpret_cast<uintptr_t>(hrasconn)) + ")" +
-              (error ? " = " + std::to_string(error) : ""));
+              trace::Result(error));
   core::Changed();
   return error;
 }

@@ -8,7 +8,7 @@
 // Real mode: OS threads run freely; waits use one condition variable.
 #include "schedule.h"
 #include "threads.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +28,7 @@ std::string DescribeThreads() {
     if (t->state == SimThread::State::Exited) continue;
     Process* p = FindProcess(t->pid);
     out << "  thread " << t->id << " \"" << t->name << "\" of "
-        << (p ? Narrow(p->image) : std::string("?")) << ": ";
+        << (p ? text::Narrow(p->image) : std::string("?")) << ": ";
     if (t->state == SimThread::State::Running || t.get() == g_schedule.running) {
       out << "running";
     } else {

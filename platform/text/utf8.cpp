@@ -1,8 +1,8 @@
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 
-namespace cesim::core {
+namespace text {
 
 std::string Narrow(const std::u16string& s) {
   std::string out;
@@ -65,4 +65,4 @@ std::u16string Widen(const std::string& s) {
   return out;
 }
 
-}  // namespace cesim::core
+}  // namespace text
