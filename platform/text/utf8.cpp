@@ -3,6 +3,46 @@
 #include <cstdint>
 
 namespace text {
+namespace {
+
+void Put(std::u16string& out, uint32_t c) {
+  if (c >= 0x10000) {
+    out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
+    out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    out += (char16_t)c;
+  }
+}
+
+// The length of the sequence that byte `b` begins, 0 when it begins none.
+size_t SequenceLength(unsigned char b) {
+  if (b < 0x80) return 1;
+  if ((b & 0xE0) == 0xC0) return 2;
+  if ((b & 0xF0) == 0xE0) return 3;
+  if ((b & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// Decodes the sequence at `i`; returns its code point, or -1 for a bad part,
+// whose length goes to `length` either way.
+int32_t Decode(const std::string& s, size_t i, size_t* length) {
+  static const uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  unsigned char b = (unsigned char)s[i];
+  size_t n = SequenceLength(b);
+  *length = 1;
+  if (n == 0) return -1;
+  uint32_t c = b & kLeadBits[n];
+  for (size_t k = 1; k < n; k++) {
+    if (i + k >= s.size() || ((unsigned char)s[i + k] & 0xC0) != 0x80) return -1;
+    c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
+    *length = k + 1;
+  }
+  if (c < kSmallest[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return -1;
+  return (int32_t)c;
+}
+
+}  // namespace
 
 std::string Narrow(const std::u16string& s) {
   std::string out;
@@ -31,37 +71,17 @@ std::string Narrow(const std::u16string& s) {
   return out;
 }
 
-std::u16string Widen(const std::string& s) {
+std::u16string Widen(const std::string& s, bool* valid) {
   std::u16string out;
+  bool clean = true;
   for (size_t i = 0; i < s.size();) {
-    unsigned char b = (unsigned char)s[i];
-    uint32_t c;
-    size_t n;
-    if (b < 0x80) {
-      c = b, n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07, n = 4;
-    } else {
-      c = 0xFFFD, n = 1;
-    }
-    if (i + n > s.size()) {
-      out += u'\xFFFD';
-      break;
-    }
-    for (size_t k = 1; k < n; k++) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += (char16_t)(0xD800 + (c >> 10));
-      out += (char16_t)(0xDC00 + (c & 0x3FF));
-    } else {
-      out += (char16_t)c;
-    }
+    size_t length;
+    int32_t c = Decode(s, i, &length);
+    if (c < 0) clean = false;
+    Put(out, c < 0 ? 0xFFFD : (uint32_t)c);
+    i += length;
   }
+  if (valid) *valid = clean;
   return out;
 }
 

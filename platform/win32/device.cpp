@@ -6,6 +6,7 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/record.h"
+#include "text/ascii_case.h"
 #include "text/trace_format.h"
 
 #include <map>
@@ -40,7 +41,7 @@ class Locked {
 
 std::wstring DeviceKey(PVOID device) {
   std::wstring name = (LPCWSTR)device;
-  for (auto& c : name) c = (WCHAR)towupper(c);
+  for (auto& c : name) c = text::AsciiUpper(c);
   return name;
 }
 

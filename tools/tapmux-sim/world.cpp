@@ -8,8 +8,10 @@
 #include <cesim/services.h>
 #include <cesim/wm.h>
 
+#include "text/ascii_case.h"
+#include "text/utf8.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -21,26 +23,10 @@ namespace {
 const char kPowerStateKey[] = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Power\\State";
 const char16_t kControlClass[] = u"_TAPMUX_EVENTS_WND_CLASS_";
 
-std::u16string Widen(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char b = (unsigned char)s[i];
-    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    for (size_t k = 1; k < n && i + k < s.size(); k++) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
-      out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += (char16_t)c;
-    }
-  }
-  return out;
-}
+using text::Widen;
 
 std::string Lower(std::string s) {
-  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  for (char& c : s) c = text::AsciiLower(c);
   return s;
 }
 

@@ -2,6 +2,8 @@
 // thread and process ids, interlocked operations and the last-error word.
 #include "core.h"
 
+#include "text/ascii_case.h"
+
 #include <dlfcn.h>
 
 #include <map>
@@ -46,13 +48,6 @@ const bool g_registered = [] {
   return true;
 }();
 
-std::u16string Upper(const std::u16string& s) {
-  std::u16string out = s;
-  for (auto& c : out)
-    if (c >= u'a' && c <= u'z') c = (char16_t)(c - 32);
-  return out;
-}
-
 BOOL Fail(DWORD error) {
   LastErrorSlot() = error;
   return FALSE;
@@ -92,7 +87,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState
     LastErrorSlot() = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
-  std::u16string name = lpName ? Upper(lpName) : u"";
+  std::u16string name = lpName ? text::AsciiUpper(std::u16string(lpName)) : u"";
   if (!name.empty()) {
     auto it = g_namedEvents.find(name);
     if (it != g_namedEvents.end())

@@ -6,6 +6,8 @@
 #include "core.h"
 #include "services_internal.h"
 
+#include "text/ascii_case.h"
+
 #include <cesim/device.h>
 #include <cesim/services.h>
 
@@ -76,8 +78,7 @@ std::map<std::u16string, Registration>& Registered() {
 std::u16string Canonical(const std::u16string& name) {
   size_t slash = name.find_last_of(u"\\/");
   std::u16string base = slash == std::u16string::npos ? name : name.substr(slash + 1);
-  for (auto& c : base)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  base = text::AsciiLower(base);
   if (base.find(u'.') == std::u16string::npos) base += u".dll";
   return base;
 }

@@ -5,6 +5,8 @@
 
 #include <cesim/services.h>
 
+#include "text/ascii_case.h"
+
 #include <map>
 
 namespace cesim {
@@ -24,12 +26,7 @@ State& S() {
 
 const bool registered = (core::OnReset([] { S() = State(); }), true);
 
-std::u16string Key(const std::u16string& name) {
-  std::u16string k = name;
-  for (auto& c : k)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return k;
-}
+std::u16string Key(const std::u16string& name) { return text::AsciiLower(name); }
 
 // Only names are supported as device identifiers (POWER_NAME).
 CEDEVICE_POWER_STATE* Device(PVOID device, DWORD flags) {

@@ -194,12 +194,7 @@ LONG CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD capacity) {
 // ================================================================ the store
 namespace cesim::reg::store {
 
-std::u16string Fold(const std::u16string& name) {
-  std::u16string out = name;
-  for (auto& c : out)
-    if (c >= u'a' && c <= u'z') c = (char16_t)(c - u'a' + u'A');
-  return out;
-}
+std::u16string Fold(const std::u16string& name) { return text::AsciiUpper(name); }
 
 std::shared_ptr<Key> Root(HKEY root) {
   if (root == HKEY_LOCAL_MACHINE) return S().localMachine;

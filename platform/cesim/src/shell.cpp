@@ -5,7 +5,7 @@
 
 #include <cesim/services.h>
 
-#include <algorithm>
+#include "text/ascii_case.h"
 
 #include <map>
 #include <set>
@@ -31,15 +31,11 @@ const bool registered = (core::OnReset([] { S() = State(); }), true);
 
 std::u16string Str(LPCWSTR s) { return s ? s : u""; }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? (char16_t)(c - u'A' + u'a') : c; }
-
 bool IsMissing(LPCWSTR file) {
   if (!file) return false;
-  std::u16string name = file;
+  std::u16string name = text::AsciiLower(std::u16string(file));
   for (auto& m : S().missing)
-    if (m.size() == name.size() && std::equal(m.begin(), m.end(), name.begin(),
-                                              [](char16_t a, char16_t b) { return Lower(a) == Lower(b); }))
-      return true;
+    if (text::AsciiLower(m) == name) return true;
   return false;
 }
 

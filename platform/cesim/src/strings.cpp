@@ -6,6 +6,8 @@
 
 #include <cesim/ce.h>
 
+#include "text/ascii_case.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -13,8 +15,6 @@
 #include <string>
 
 namespace {
-
-WCHAR Lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? (WCHAR)(c - u'A' + u'a') : c; }
 
 bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
@@ -141,9 +141,9 @@ int CompareN(const WCHAR* a, const WCHAR* b, size_t n) {
 }
 
 int CompareNoCaseN(const WCHAR* a, const WCHAR* b, size_t n) {
-  for (; n && *a && Lower(*a) == Lower(*b); n--, a++, b++) {
+  for (; n && *a && text::AsciiLower(*a) == text::AsciiLower(*b); n--, a++, b++) {
   }
-  return n ? (int)Lower(*a) - (int)Lower(*b) : 0;
+  return n ? (int)text::AsciiLower(*a) - (int)text::AsciiLower(*b) : 0;
 }
 
 const WCHAR* Find(const WCHAR* s, WCHAR c) {

@@ -158,6 +158,9 @@ Window* Live(HWND hwnd) {
   return w && w->alive ? w : nullptr;
 }
 
+// Window classes and titles fold the Latin-1 letters as well as the ASCII
+// ones (the window manager's fold, not the rest of the platform's, which is
+// ASCII only: text/ascii_case.h).
 bool SameName(const std::u16string& a, const std::u16string& b) {
   auto fold = [](char16_t c) -> char16_t {
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (char16_t)(c - 32);
