@@ -58,8 +58,6 @@ void Shutdown() {
   g_schedule.booted = false;
 }
 
-bool Booted() { return g_schedule.booted; }
-const Options& CurrentOptions() { return g_schedule.options; }
 uint64_t Now() { return core::Now(); }
 DWORD HostProcess() { return g_hostPid; }
 

@@ -18,8 +18,10 @@
 
 namespace cesim::core {
 
-// All simulated state is guarded by this one lock. API calls take it with
-// `Guard g;` and hold it while they read or change state.
+// All simulated state is guarded by this one lock. Platform calls take it in
+// their prologue (an Entry), cesim's face for tests and tools with
+// `Locked g;`; both hold it while they read or change state, and hand it as
+// a Guard to what waits or calls out (which gives it up meanwhile).
 std::mutex& StateMutex();
 using Guard = std::unique_lock<std::mutex>;
 struct Locked : Guard {

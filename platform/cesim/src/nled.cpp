@@ -9,8 +9,9 @@
 namespace cesim {
 namespace {
 
+constexpr UINT kLedCount = 2;  // 0 the notification LED, 1 the vibrator
+
 struct State {
-  UINT count = 2;
   std::map<UINT, INT> state;
 };
 
@@ -22,7 +23,7 @@ State& S() {
 const bool registered = (core::OnReset([] { S() = State(); }), true);
 
 BOOL Set(const core::Entry& call, const NLED_SETTINGS_INFO& info) {
-  if (call.Fails() || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
+  if (call.Fails() || info.LedNum >= kLedCount || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
     core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -31,11 +32,6 @@ BOOL Set(const core::Entry& call, const NLED_SETTINGS_INFO& info) {
 }
 
 }  // namespace
-
-void nled::SetCount(UINT count) {
-  core::Locked g;
-  S().count = count;
-}
 
 INT nled::State(UINT led) {
   core::Locked g;

@@ -5,7 +5,8 @@
 // the scheduler then picks the next runnable thread (the one that has waited
 // longest, or a seeded pseudo-random one) and, when none can run, moves the
 // clock to the earliest deadline. With no deadline left, that is a deadlock.
-// Real mode: OS threads run freely; waits use one condition variable.
+// Real mode: OS threads run freely; each waiting thread sleeps on a condition
+// variable of its own, which a change wakes only when it releases the wait.
 #include "schedule.h"
 #include "threads.h"
 #include "text/utf8.h"
@@ -128,8 +129,6 @@ void Switch(Guard& lock, SimThread* self) {
   self->cv.wait(lock, [self] { return g_schedule.running == self; });
   self->state = SimThread::State::Running;
 }
-
-bool RealMode() { return g_schedule.options.real; }
 
 uint64_t Now() {
   if (!g_schedule.options.real) return g_schedule.now;

@@ -16,7 +16,6 @@ namespace cesim::core {
 
 constexpr uint64_t kForever = UINT64_MAX;
 
-bool RealMode();
 uint64_t Now();                    // milliseconds since boot, virtual or real
 DWORD TickCount();                 // the device's GetTickCount
 uint64_t DeadlineAfter(DWORD ms);  // Now() + ms, or kForever for INFINITE
@@ -27,8 +26,9 @@ uint64_t DeadlineAfter(DWORD ms);  // Now() + ms, or kForever for INFINITE
 // mode this is the only place where another thread gets to run.
 bool WaitUntil(Guard& lock, const std::function<bool()>& ready, uint64_t deadline,
                std::string what);
-// Tells waiters that state changed (real mode wakes them; virtual mode
-// re-evaluates every waiter at the next switch anyway).
+// Tells waiters that state changed. Real mode wakes each waiter whose wait
+// the change has released, on its own condition variable; virtual mode
+// evaluates every waiter at the next switch anyway.
 void Changed();
 
 }  // namespace cesim::core

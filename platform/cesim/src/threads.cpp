@@ -123,7 +123,6 @@ std::vector<Process*> Processes() {
 }
 
 // --------------------------------------------------------------- threads
-SimThread* Self() { return t_self; }
 DWORD SelfId() { return t_self ? t_self->id : 0; }
 DWORD SelfProcess() { return t_self ? t_self->pid : 0; }
 
@@ -156,12 +155,6 @@ size_t LiveThreadsOf(DWORD pid) {
 }
 
 void OnThreadExit(std::function<void(DWORD)> callback) { ExitHooks().push_back(std::move(callback)); }
-
-std::string ThreadName(DWORD tid) {
-  for (auto& t : g_schedule.threads)
-    if (t->id == tid) return t->name;
-  return "?";
-}
 
 DWORD& LastErrorSlot() { return t_self ? t_self->lastError : t_lastError; }
 

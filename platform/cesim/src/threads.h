@@ -23,8 +23,6 @@ DWORD NewProcess(const std::u16string& image);
 std::vector<Process*> Processes();  // in creation order
 
 // --------------------------------------------------------------- threads
-struct SimThread;
-SimThread* Self();  // null when the caller is not a simulated thread
 DWORD SelfId();
 DWORD SelfProcess();
 // Starts a simulated thread in process `pid`; its handle is returned open.
@@ -33,7 +31,6 @@ size_t LiveThreads();  // simulated threads besides the driving thread
 size_t LiveThreadsOf(DWORD pid);
 // Callbacks run with the lock held when a simulated thread ends.
 void OnThreadExit(std::function<void(DWORD tid)> callback);
-std::string ThreadName(DWORD tid);
 // The calling thread's last-error word.
 DWORD& LastErrorSlot();
 inline void SetError(DWORD error) { LastErrorSlot() = error; }

@@ -25,13 +25,9 @@ struct Options {
 // host process. Shutdown ends every other simulated thread and forgets all.
 void Boot(const Options& options = Options());
 void Shutdown();
-bool Booted();
-const Options& CurrentOptions();
 
 // Milliseconds since boot (virtual or real).
 uint64_t Now();
-// Runs the device for `ms` while the driving thread sleeps.
-inline void Advance(DWORD ms) { Sleep(ms); }
 
 // Processes and threads.
 DWORD HostProcess();
