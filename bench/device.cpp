@@ -1,6 +1,6 @@
 #include "device.h"
 
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/device.h>
 #include <cesim/registry.h>

@@ -1,6 +1,6 @@
 #include "fuzz_host.h"
 
-#include "support/host_image.h"
+#include <world/host_image.h>
 
 #include "tapmux.h"
 

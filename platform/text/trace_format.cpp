@@ -1,6 +1,6 @@
-#include "text/trace_format.h"
+#include "trace_format.h"
 
-#include "text/utf8.h"
+#include "utf8.h"
 
 #include <cstdio>
 

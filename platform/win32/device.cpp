@@ -6,8 +6,8 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/record.h"
-#include "text/ascii_case.h"
-#include "text/trace_format.h"
+#include <text/ascii_case.h>
+#include <text/trace_format.h>
 
 #include <map>
 #include <string>

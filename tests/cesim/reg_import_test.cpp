@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "support/device_fixture.h"
-#include "text/utf8.h"
+#include <text/utf8.h>
 
 #include <cstdio>
 #include <fstream>

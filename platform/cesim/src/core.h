@@ -14,7 +14,7 @@
 #include "trace_format.h"
 #include "trace_store.h"
 
-#include "text/utf8.h"
+#include <text/utf8.h>
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // thread and process ids, interlocked operations and the last-error word.
 #include "core.h"
 
-#include "text/ascii_case.h"
+#include <text/ascii_case.h>
 
 #include <dlfcn.h>
 

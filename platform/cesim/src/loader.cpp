@@ -6,7 +6,7 @@
 #include "core.h"
 #include "services_internal.h"
 
-#include "text/ascii_case.h"
+#include <text/ascii_case.h>
 
 #include <cesim/device.h>
 #include <cesim/services.h>

@@ -5,7 +5,7 @@
 
 #include "core.h"
 
-#include "text/ascii_case.h"
+#include <text/ascii_case.h>
 
 #include <map>
 #include <memory>

@@ -9,7 +9,7 @@
 // variable of its own, which a change wakes only when it releases the wait.
 #include "schedule.h"
 #include "threads.h"
-#include "text/utf8.h"
+#include <text/utf8.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include <cesim/services.h>
 
-#include "text/ascii_case.h"
+#include <text/ascii_case.h>
 
 #include <map>
 #include <set>

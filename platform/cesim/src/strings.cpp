@@ -6,7 +6,7 @@
 
 #include <cesim/ce.h>
 
-#include "text/ascii_case.h"
+#include <text/ascii_case.h>
 
 #include <algorithm>
 #include <cerrno>

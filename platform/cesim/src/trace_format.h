@@ -5,7 +5,7 @@
 
 #include <cesim/ce.h>
 
-#include "text/trace_format.h"
+#include <text/trace_format.h>
 
 #include <string>
 
