@@ -7,9 +7,10 @@
 //     if (call.Fails()) ...        // failure injection chose this call
 //
 // Calls that touch no state of the device (the string routines, the
-// interlocked operations) only count: CESIM_COUNTED(). cesim's own code
-// never calls a platform function through its entry, so every count is a
-// caller's call.
+// interlocked operations) only count: CESIM_COUNTED(). cesim's services
+// never reach one another through an entry, so a count is a caller's calls;
+// the simulated world's programs inside cesim (application windows, the
+// Bluetooth tray and its set-up) call the platform as any program does.
 #pragma once
 
 #include <atomic>

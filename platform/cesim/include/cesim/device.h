@@ -63,7 +63,7 @@ void Fail(const std::string& function, uint32_t from = 1, bool always = true);
 void ClearFailures();
 // Calls of a platform function since Boot, or since Fail named it last (the
 // count Fail's `from` refers to). Every platform call is counted, whoever
-// makes it; cesim's functions do not call each other through their entries.
+// makes it; cesim's services do not reach one another through their entries.
 uint32_t CallCount(const std::string& function);
 // Every platform function called since Boot (or its last Fail), with its count.
 std::map<std::string, uint32_t> CallCounts();
