@@ -7,12 +7,11 @@
 #include <cesim/ce.h>
 #include <cesim/services.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,16 +27,21 @@ struct Counted {
 LRESULT Quiet(HWND, UINT, WPARAM, LPARAM) { return 0; }
 DWORD Idle(LPVOID) { return 7; }
 
-// The functions ce.h declares, by name.
+// The functions ce.h declares, by name: lines that begin with a return type
+// and a name before the first parenthesis.
 std::set<std::string> Declared() {
   std::ifstream in(CESIM_CE_HEADER);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string header = text.str();
   std::set<std::string> names;
-  std::regex declaration(R"(^(?!typedef|#|\s)[\w\s\*]*?\b(\w+)\()", std::regex::multiline);
-  for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it)
-    names.insert((*it)[1]);
+  auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || !word(line[0]) || line.rfind("typedef", 0) == 0) continue;
+    size_t paren = line.find('(');
+    if (paren == std::string::npos) continue;
+    size_t start = paren;
+    while (start > 0 && word(line[start - 1])) start--;
+    bool typed = line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_ *") >= start;
+    if (start < paren && start > 0 && typed) names.insert(line.substr(start, paren - start));
+  }
   return names;
 }
 
