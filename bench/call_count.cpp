@@ -1,56 +1,49 @@
 // Counts the platform calls KeyTrap makes per event, on the device in
-// virtual time, where the driving thread runs alone while it calls KeyTrap.
-// Two counts are shown: every call of the driving thread as the counting
-// definitions see it, and cesim's own CallCount, which counts the calls
-// that can be made to fail. Exits with 1 when an event of an unbound key
-// makes any platform call but its one GetTickCount, or writes a trace line,
-// and when a benchmark's configuration does not reach the path it is meant
-// for (a bound key that passes, a reload that loaded nothing).
+// virtual time, where the driving thread runs alone while it calls KeyTrap:
+// what cesim's call counts (cesim::CallCounts, every platform call) grew by
+// over the call. Exits with 1 when an event of an unbound key makes any
+// platform call but its one GetTickCount, or writes a trace line, and when a
+// benchmark's configuration does not reach the path it is meant for (a bound
+// key that passes, a reload that loaded nothing).
 #include "configurations.h"
-#include "counted_calls.h"
 #include "device.h"
 
 #include <cesim/device.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
 
 const int Pairs = 100;
 
+typedef std::map<std::string, uint64_t> Counts;
+
 struct EventCounts {
-  counted::Counts calls;     // the driving thread's calls
-  counted::Counts failable;  // cesim::CallCount differences
+  Counts calls;
   size_t traceLines = 0;
   int swallowed = 0;  // events KeyTrap told the host to drop
 };
 
-counted::Counts FailableCounts() {
-  counted::Counts counts;
-  for (const std::string& name : counted::Names()) counts[name] = cesim::CallCount(name);
-  return counts;
-}
-
-void AddDifference(const counted::Counts& before, counted::Counts* into) {
-  for (const auto& [name, count] : FailableCounts()) {
-    uint64_t grown = count - before.at(name);
+void AddGrowth(const std::map<std::string, uint32_t>& before, Counts* into) {
+  for (const auto& [name, count] : cesim::CallCounts()) {
+    auto it = before.find(name);
+    uint64_t grown = count - (it == before.end() ? 0 : it->second);
     if (grown != 0) (*into)[name] += grown;
   }
 }
 
 void CountEvent(bench::KeyTrapProc keyTrap, INT type, INT key, EventCounts* counts) {
   cesim::ClearTrace();
-  counted::Counts before = FailableCounts();
-  counted::CountInto(&counts->calls);
+  std::map<std::string, uint32_t> before = cesim::CallCounts();
   INT result = keyTrap(type, key);
-  counted::CountInto(nullptr);
+  AddGrowth(before, &counts->calls);
   if (result == 0) ++counts->swallowed;
-  AddDifference(before, &counts->failable);
   counts->traceLines += cesim::TraceTexts().size();
 }
 
-std::string PerEvent(const counted::Counts& counts) {
+std::string PerEvent(const Counts& counts) {
   std::string text;
   for (const auto& [name, count] : counts) {
     char figure[32];
@@ -62,8 +55,7 @@ std::string PerEvent(const counted::Counts& counts) {
 
 void Report(const char* event, const EventCounts& counts) {
   std::printf("  %s: %s\n", event, PerEvent(counts.calls).c_str());
-  std::printf("    cesim::CallCount: %s; trace lines: %g; dropped: %d of %d\n",
-              PerEvent(counts.failable).c_str(), (double)counts.traceLines / Pairs,
+  std::printf("    trace lines: %g; dropped: %d of %d\n", (double)counts.traceLines / Pairs,
               counts.swallowed, Pairs);
 }
 
@@ -84,9 +76,8 @@ bool Measure(const char* title, INT key, bool bound) {
   Report("key-down", down);
   Report("key-up", up);
   if (bound) return down.swallowed == Pairs && up.swallowed == Pairs;
-  const counted::Counts onlyTheClock = {{"GetTickCount", Pairs}};
-  return down.calls == onlyTheClock && up.calls == onlyTheClock && down.failable.empty() &&
-         up.failable.empty() && down.traceLines == 0 && up.traceLines == 0 && down.swallowed == 0 &&
+  const Counts onlyTheClock = {{"GetTickCount", Pairs}};
+  return down.calls == onlyTheClock && up.calls == onlyTheClock && down.traceLines == 0 && up.traceLines == 0 && down.swallowed == 0 &&
          up.swallowed == 0;
 }
 

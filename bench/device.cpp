@@ -2,7 +2,7 @@
 
 #include "configurations.h"
 
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/device.h>
 #include <cesim/registry.h>

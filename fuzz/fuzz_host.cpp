@@ -1,6 +1,6 @@
 #include "fuzz_host.h"
 
-#include "support/host_image.h"
+#include <world/host_image.h>
 
 #include "tapmux.h"
 
@@ -19,7 +19,6 @@ const char16_t* const Names[KeyCount] = {u"Key0", u"FUNC", u"Key2", u"Key3", u"K
 HostKeyTableEntry Table[KeyCount];
 HostKeyTableEntry* TablePointer = Table;
 std::atomic<bool> Reentrant{false};
-std::atomic<uint32_t> Calls{0};
 
 void StepFnLayer() {
   HKEY key;
@@ -34,7 +33,6 @@ void StepFnLayer() {
 }
 
 void Entry(INT type, DWORD key) {
-  Calls++;
   if (type == 1 && (INT)key == FnKey) StepFnLayer();
   if (Reentrant) KeyTrap(type, (INT)key);
 }
@@ -64,6 +62,5 @@ INT Event(INT type, INT key) {
 }
 
 void SetReentrant(bool on) { Reentrant = on; }
-uint32_t EntryCalls() { return Calls; }
 
 }  // namespace fuzzhost

@@ -21,6 +21,5 @@ INT Event(INT type, INT key);
 // A hostile host: every entry point offers its event to KeyTrap again, on
 // whichever thread called it.
 void SetReentrant(bool on);
-uint32_t EntryCalls();
 
 }  // namespace fuzzhost

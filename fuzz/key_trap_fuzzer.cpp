@@ -19,7 +19,7 @@
 #include "registry_writer.h"
 
 #include "config/loader.h"
-#include "support/config_app.h"
+#include <world/config_app.h>
 #include "tapmux.h"
 
 #include <cesim/device.h>

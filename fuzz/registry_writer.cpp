@@ -77,12 +77,6 @@ bool HasSubkey(const WString& path, const WString& name) {
 
 WString Wide(const std::string& ascii) { return WString(ascii.begin(), ascii.end()); }
 
-std::string Narrow(const WString& text) {
-  std::string out;
-  for (WCHAR c : text) out += c < 0x80 ? (char)c : '?';
-  return out;
-}
-
 WString PickText(FuzzedDataProvider& in, const std::vector<std::string>& words, size_t maxUnits) {
   if (!words.empty() && in.ConsumeIntegralInRange<int>(0, 3) != 0)
     return Wide(words[in.ConsumeIntegralInRange<size_t>(0, words.size() - 1)]);

@@ -25,7 +25,6 @@ long SubkeyCount(const WString& path);
 bool HasSubkey(const WString& path, const WString& name);
 
 WString Wide(const std::string& ascii);
-std::string Narrow(const WString& text);
 
 // Fuzzed text: a word of `words` most of the time, else up to `maxUnits`
 // arbitrary UTF-16 units (NUL excluded, so the whole text reaches the call).

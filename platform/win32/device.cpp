@@ -6,14 +6,13 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/record.h"
+#include <text/ascii_case.h>
+#include <text/trace_format.h>
 
 #include <map>
 #include <string>
 
-using ce_calls::Hex;
-using ce_calls::Quote;
 using ce_calls::Record;
-using ce_calls::Result;
 
 namespace {
 
@@ -42,7 +41,7 @@ class Locked {
 
 std::wstring DeviceKey(PVOID device) {
   std::wstring name = (LPCWSTR)device;
-  for (auto& c : name) c = (WCHAR)towupper(c);
+  for (auto& c : name) c = text::AsciiUpper(c);
   return name;
 }
 
@@ -53,14 +52,6 @@ const WCHAR* StateName(DWORD flags) {
   if (flags & POWER_STATE_RESET) return L"reset";
   if (flags & POWER_STATE_OFF) return L"off";
   return L"";
-}
-
-std::string ModeRecord(const DEVMODEW* mode) {
-  if (!mode) return "NULL";
-  std::string s = "{dmSize=" + std::to_string(mode->dmSize);
-  if (mode->dmFields) s += ", dmFields=" + Hex(mode->dmFields);
-  if (mode->dmDisplayOrientation) s += ", dmDisplayOrientation=" + Hex(mode->dmDisplayOrientation);
-  return s + "}";
 }
 
 bool Offered(DWORD dmdo) {
@@ -86,19 +77,6 @@ LONG ChangeOrientation(DEVMODEW* mode, DWORD flags) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-std::string LedRecord(const NLED_SETTINGS_INFO& info) {
-  std::string s = "{LedNum=" + std::to_string(info.LedNum) + ", OffOnBlink=" + std::to_string(info.OffOnBlink);
-  auto field = [&s](const char* name, long value) {
-    if (value) s += std::string(", ") + name + "=" + std::to_string(value);
-  };
-  field("TotalCycleTime", info.TotalCycleTime);
-  field("OnTime", info.OnTime);
-  field("OffTime", info.OffTime);
-  field("MetaCycleOn", info.MetaCycleOn);
-  field("MetaCycleOff", info.MetaCycleOff);
-  return s + "}";
-}
-
 }  // namespace
 
 // The desktop's SetSystemPowerState(suspend, force) would suspend the
@@ -107,8 +85,7 @@ DWORD MappedSetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD 
   Locked lock;
   DWORD error = (!pwsSystemState && StateFlags == 0) ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
   if (!error && StateFlags) Device().SystemState = StateFlags;
-  Record("SetSystemPowerState(" + Quote(pwsSystemState) + ", " + Hex(StateFlags) + ", " +
-         Hex(Options) + ")" + Result(error));
+  Record(trace::SetSystemPowerStateLine(pwsSystemState, StateFlags, Options, error));
   return error;
 }
 
@@ -136,9 +113,7 @@ DWORD SetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, CEDEVICE_POWER_STATE D
   if (!pvDevice || !(dwDeviceFlags & POWER_NAME)) error = ERROR_FILE_NOT_FOUND;
   if (!error && (DeviceState < D0 || DeviceState > D4)) error = ERROR_INVALID_PARAMETER;
   if (!error) Device().Devices[DeviceKey(pvDevice)] = DeviceState;
-  std::string device = (dwDeviceFlags & POWER_NAME) ? Quote((LPCWSTR)pvDevice) : Hex((DWORD)(DWORD_PTR)pvDevice);
-  Record("SetDevicePower(" + device + ", " + std::to_string(dwDeviceFlags) + ", " +
-         std::to_string((int)DeviceState) + ")" + Result(error));
+  Record(trace::SetDevicePowerLine(pvDevice, dwDeviceFlags, (int)DeviceState, error));
   return error;
 }
 
@@ -157,11 +132,11 @@ DWORD GetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, PCEDEVICE_POWER_STATE 
 LONG MappedChangeDisplaySettingsEx(LPCWSTR lpszDeviceName, LPDEVMODEW lpDevMode, HWND hwnd,
                                    DWORD dwflags, LPVOID lParam) {
   Locked lock;
-  std::string call = "ChangeDisplaySettingsEx(" + Quote(lpszDeviceName) + ", " + ModeRecord(lpDevMode) +
-                     ", " + (hwnd ? Hex((DWORD)(DWORD_PTR)hwnd) : "NULL") + ", " + Hex(dwflags) + ", " +
-                     (lParam ? Hex((DWORD)(DWORD_PTR)lParam) : "NULL") + ")";
+  DEVMODEW asked = lpDevMode ? *lpDevMode : DEVMODEW{};  // as the caller set it, before a query fills it in
   LONG result = ChangeOrientation(lpDevMode, dwflags);
-  if (!(dwflags & CDS_TEST)) Record(call + " = " + std::to_string(result));
+  std::string window = hwnd ? trace::Hex((DWORD_PTR)hwnd) : "NULL";
+  if (!(dwflags & CDS_TEST))
+    Record(trace::ChangeDisplaySettingsExLine(lpszDeviceName, lpDevMode ? &asked : NULL, window, dwflags, lParam, result));
   return result;
 }
 
@@ -173,7 +148,7 @@ BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
   }
   const NLED_SETTINGS_INFO& info = *(const NLED_SETTINGS_INFO*)pInput;
   BOOL ok = info.LedNum < LedCount && info.OffOnBlink >= 0 && info.OffOnBlink <= 2;
-  Record("NLedSetDevice(" + std::to_string(nDeviceId) + ", " + LedRecord(info) + ")" + (ok ? "" : " = 0"));
+  Record(trace::NLedSetDeviceLine(nDeviceId, info, ok));
   if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
   return ok;
 }

@@ -4,6 +4,7 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/record.h"
+#include <text/trace_format.h>
 
 #include <vector>
 
@@ -11,18 +12,8 @@ namespace {
 
 const HWND FocusWindow = (HWND)(LONG_PTR)-1;
 
-std::string List(const UINT* buffer, UINT count, bool hex) {
-  if (!buffer) return "NULL";
-  std::string s = "[";
-  for (UINT i = 0; i < count; ++i) {
-    if (i) s += ", ";
-    s += hex ? ce_calls::Hex(buffer[i]) : std::to_string(buffer[i]);
-  }
-  return s + "]";
-}
-
 std::string Target(HWND hwnd) {
-  return hwnd == FocusWindow ? "-1" : ce_calls::Hex((DWORD)(DWORD_PTR)hwnd);
+  return hwnd == FocusWindow ? "-1" : trace::Hex((DWORD_PTR)hwnd);
 }
 
 // A character typed as itself (KEYEVENTF_UNICODE), down or up as its shift
@@ -49,8 +40,7 @@ INPUT KeyInput(UINT vk, UINT keyState) {
 // On Windows CE flag 4 (KEYEVENTF_SILENT) only silences the key click; on
 // the desktop it is KEYEVENTF_UNICODE and would turn the key into a character.
 void MappedKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
-  ce_calls::Record("keybd_event(" + std::to_string(bVk) + ", " + std::to_string(bScan) + ", " +
-                   ce_calls::Hex(dwFlags) + ", " + std::to_string(dwExtraInfo) + ")");
+  ce_calls::Record(trace::KeybdEventLine(bVk, bScan, dwFlags, dwExtraInfo));
   keybd_event(bVk, bScan, dwFlags & ~(DWORD)KEYEVENTF_SILENT, dwExtraInfo);
 }
 
@@ -60,10 +50,8 @@ void MappedKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo
 // which arrives as WM_CHAR; without characters the virtual key goes alone.
 BOOL PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
                       UINT* pShiftStateBuffer, UINT* pCharacterBuffer) {
-  ce_calls::Record("PostKeybdMessage(" + Target(hwnd) + ", " + std::to_string(VKey) + ", " +
-                   ce_calls::Hex(KeyStateFlags) + ", " + std::to_string(cCharacters) + ", " +
-                   List(pShiftStateBuffer, cCharacters, true) + ", " +
-                   List(pCharacterBuffer, cCharacters, false) + ")");
+  ce_calls::Record(trace::PostKeybdMessageLine(Target(hwnd), VKey, KeyStateFlags, cCharacters, pShiftStateBuffer,
+                                           pCharacterBuffer, true));
   std::vector<INPUT> inputs;
   if (cCharacters == 0 || !pCharacterBuffer) inputs.push_back(KeyInput(VKey, KeyStateFlags));
   for (UINT i = 0; pCharacterBuffer && i < cCharacters; ++i)

@@ -1,8 +1,6 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/record.h"
 
-#include <cstdio>
-
 namespace ce_calls {
 namespace {
 
@@ -25,14 +23,6 @@ void Append(const std::wstring& path, const std::string& text) {
   CloseHandle(file);
 }
 
-std::string Utf8(LPCWSTR text) {
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
-  if (bytes <= 1) return std::string();
-  std::string out(bytes - 1, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, NULL, NULL);
-  return out;
-}
-
 }  // namespace
 
 void Record(const std::string& line) {
@@ -44,37 +34,5 @@ void Record(const std::string& line) {
     Append(path, line + "\n");
   ReleaseSRWLockExclusive(&RecordLock);
 }
-
-std::string Hex(DWORD value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%lx", (unsigned long)value);
-  return text;
-}
-
-std::string Quote(LPCWSTR text) {
-  if (!text) return "NULL";
-  std::string out = "\"";
-  for (char c : Utf8(text)) {
-    unsigned char u = (unsigned char)c;
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", u);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string Result(DWORD error) { return error ? " = " + std::to_string(error) : std::string(); }
 
 }  // namespace ce_calls

@@ -3,9 +3,9 @@
 // and export. What the import produced is read back with platform calls.
 #include <cesim/registry.h>
 
-#include "core.h"
 #include "platform/platform.h"
 #include "support/device_fixture.h"
+#include <text/utf8.h>
 
 #include <cstdio>
 #include <fstream>
@@ -136,9 +136,9 @@ TEST_F(RegImportTest, Regedit4WidensTheEightBitStringsOfHex2AndHex7) {
 TEST_F(RegImportTest, ReadsUtf8AndUtf16FilesWithEitherLineEnd) {
   const std::u16string text =
       u"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Grüße]\n\"Wert\"=\"€ über 𝄞\"\n";
-  const std::string utf8 = cesim::core::Narrow(text);
+  const std::string utf8 = text::Narrow(text);
   Bytes utf16 = Utf16(text);
-  Bytes utf16CrLf = Utf16(cesim::core::Widen(WithCrLf(utf8)));
+  Bytes utf16CrLf = Utf16(text::Widen(WithCrLf(utf8)));
   struct Encoding {
     const char* name;
     std::string bytes;

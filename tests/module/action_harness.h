@@ -9,7 +9,7 @@
 #pragma once
 
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/registry.h>
 #include <cesim/services.h>

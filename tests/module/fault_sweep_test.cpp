@@ -11,7 +11,7 @@
 // loss is for its life by design (the first load's events, threads and
 // control thread's set-up, listed below).
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/registry.h>
 #include <cesim/services.h>

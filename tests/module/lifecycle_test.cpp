@@ -1,7 +1,7 @@
 // Loading and unloading the module, the control window's start-up and the
 // message protocol with the configuration application.
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/services.h>
 #include <cesim/wm.h>

@@ -4,7 +4,7 @@
 // No reader may meet a released record (ASan), no mapped key may stay down,
 // and every action that started completes.
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <map>
 #include <random>

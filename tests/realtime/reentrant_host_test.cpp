@@ -6,7 +6,7 @@
 // of the foreground: ThreadSanitizer finds no race, AddressSanitizer no
 // configuration freed under a reader, and nothing is left behind.
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/services.h>
 #include <cesim/wm.h>

@@ -6,7 +6,7 @@
 // while the world goes on. Nothing hangs, no module thread, handle or
 // pressed key is left, and the sanitizers report nothing.
 #include "support/module_fixture.h"
-#include "support/sim_host.h"
+#include <world/sim_host.h>
 
 #include <cesim/registry.h>
 #include <cesim/services.h>

@@ -2,7 +2,7 @@
 // configuration, and the configuration application as a peer of its own.
 #pragma once
 
-#include "support/config_app.h"
+#include <world/config_app.h>
 #include "support/device_fixture.h"
 
 #include <cesim/ce.h>

@@ -8,7 +8,7 @@
 #include "expect.h"
 #include "notes.h"
 #include "script.h"
-#include "world.h"
+#include "run.h"
 
 #include <cesim/device.h>
 #include <cesim/registry.h>

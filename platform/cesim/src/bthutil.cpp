@@ -65,17 +65,17 @@ HWND StartTray() {
 sim::BthLibrary sim::Bthutil() { return S().library; }
 
 int sim::BthGetMode(DWORD* mode) {
-  core::Locked g;
-  if (core::ShouldFail("BthGetMode") || !mode) return ERROR_INVALID_PARAMETER;
+  CESIM_ENTRY(call);
+  if (call.Fails() || !mode) return ERROR_INVALID_PARAMETER;
   *mode = S().radio;
   return ERROR_SUCCESS;
 }
 
 int sim::BthSetMode(DWORD mode) {
-  core::Locked g;
-  int error = core::ShouldFail("BthSetMode") || mode > BTH_DISCOVERABLE ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+  CESIM_ENTRY(call);
+  int error = call.Fails() || mode > BTH_DISCOVERABLE ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
   if (!error) S().radio = mode;
-  core::Trace("BthSetMode(" + std::to_string(mode) + ")" + (error ? " = " + std::to_string(error) : ""));
+  core::Trace("BthSetMode(" + std::to_string(mode) + ")" + trace::Result(error));
   core::Changed();
   return error;
 }

@@ -47,23 +47,23 @@ const bool watched = (core::OnThreadExit([](DWORD tid) {
 
 bool OpenedHere() {
   if (S().openedBy && S().openedBy == core::SelfId()) return true;
-  SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+  core::SetError(ERROR_CLIPBOARD_NOT_OPEN);
   return false;
 }
 
-BOOL Open() {
-  if (core::ShouldFail("OpenClipboard") || S().heldByOther ||
+BOOL Open(const core::Entry& call) {
+  if (call.Fails() || S().heldByOther ||
       (S().openedBy && S().openedBy != core::SelfId())) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    core::SetError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   S().openedBy = core::SelfId();
   return TRUE;
 }
 
-BOOL Empty() {
-  if (core::ShouldFail("EmptyClipboard")) {
-    SetLastError(ERROR_ACCESS_DENIED);
+BOOL Empty(const core::Entry& call) {
+  if (call.Fails()) {
+    core::SetError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (!OpenedHere()) return FALSE;
@@ -71,9 +71,9 @@ BOOL Empty() {
   return TRUE;
 }
 
-BOOL Close() {
-  if (core::ShouldFail("CloseClipboard")) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+BOOL Close(const core::Entry& call) {
+  if (call.Fails()) {
+    core::SetError(ERROR_CLIPBOARD_NOT_OPEN);
     return FALSE;
   }
   if (!OpenedHere()) return FALSE;
@@ -81,14 +81,14 @@ BOOL Close() {
   return TRUE;
 }
 
-HANDLE Set(UINT format, HANDLE block) {
-  if (core::ShouldFail("SetClipboardData")) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+HANDLE Set(const core::Entry& call, UINT format, HANDLE block) {
+  if (call.Fails()) {
+    core::SetError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   if (!OpenedHere()) return nullptr;
   if (!mem::BlockSize(block)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (S().data.count(format) && S().data[format] != block) Drop(format);
@@ -144,32 +144,32 @@ void clip::SetHeldByOther(bool held) {
 using namespace cesim;
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
-  core::Locked g;
-  BOOL ok = Open();
+  CESIM_ENTRY(call);
+  BOOL ok = Open(call);
   core::Trace("OpenClipboard(" + core::WindowName(hWndNewOwner) + ")" + Flag(ok));
   return ok;
 }
 
 BOOL EmptyClipboard() {
-  core::Locked g;
-  BOOL ok = Empty();
+  CESIM_ENTRY(call);
+  BOOL ok = Empty(call);
   core::Trace("EmptyClipboard()" + Flag(ok));
   return ok;
 }
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   std::string content = Content(uFormat, hMem);
-  HANDLE result = Set(uFormat, hMem);
+  HANDLE result = Set(call, uFormat, hMem);
   core::Trace("SetClipboardData(" + std::to_string(uFormat) + ", " + content + ") = " + (result ? "1" : "NULL"));
   core::Changed();
   return result;
 }
 
 HANDLE GetClipboardData(UINT uFormat) {
-  core::Locked g;
-  if (core::ShouldFail("GetClipboardData")) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
+    core::SetError(ERROR_CLIPBOARD_NOT_OPEN);
     return nullptr;
   }
   if (!OpenedHere()) return nullptr;
@@ -178,8 +178,8 @@ HANDLE GetClipboardData(UINT uFormat) {
 }
 
 BOOL CloseClipboard() {
-  core::Locked g;
-  BOOL ok = Close();
+  CESIM_ENTRY(call);
+  BOOL ok = Close(call);
   core::Trace("CloseClipboard()" + Flag(ok));
   core::Changed();
   return ok;

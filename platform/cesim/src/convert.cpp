@@ -34,15 +34,15 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
                         LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                         LPBOOL lpUsedDefaultChar) {
   (void)dwFlags;  // the composition flags change nothing for this code page
-  core::Locked g;
+  CESIM_ENTRY(call);
   bool badArguments = !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
                       (cbMultiByte > 0 && !lpMultiByteStr);
-  if (core::ShouldFail("WideCharToMultiByte") || (CodePage != CP_ACP && CodePage != kWindows1252) ||
+  if (call.Fails() || (CodePage != CP_ACP && CodePage != kWindows1252) ||
       badArguments) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  size_t length = cchWideChar == -1 ? wcslen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+  size_t length = cchWideChar == -1 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
   char fallback = lpDefaultChar ? *lpDefaultChar : '?';
   bool usedDefault = false;
   size_t written = 0;
@@ -55,7 +55,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
   }
   if (lpUsedDefaultChar) *lpUsedDefaultChar = usedDefault;
   if (cbMultiByte > 0 && written > static_cast<size_t>(cbMultiByte)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    core::SetError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
   return static_cast<int>(written);

@@ -37,23 +37,14 @@ LONG Rotate(const DEVMODEW& mode) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-LONG Change(LPDEVMODEW mode, DWORD flags) {
-  if (core::ShouldFail("ChangeDisplaySettingsEx")) return DISP_CHANGE_FAILED;
+LONG Change(const core::Entry& call, LPDEVMODEW mode, DWORD flags) {
+  if (call.Fails()) return DISP_CHANGE_FAILED;
   if (!mode) return DISP_CHANGE_SUCCESSFUL;  // back to the registry's mode, which is the current one
   if (mode->dmSize != sizeof(DEVMODEW)) return DISP_CHANGE_BADPARAM;
   bool orientation = mode->dmFields & (DM_DISPLAYORIENTATION | DM_DISPLAYQUERYORIENTATION);
   if (!orientation) return DISP_CHANGE_SUCCESSFUL;
   if ((flags & CDS_TEST) || (mode->dmFields & DM_DISPLAYQUERYORIENTATION)) return Query(*mode);
   return Rotate(*mode);
-}
-
-// The fields the caller set: only the non-zero ones.
-std::string Record(const DEVMODEW* mode) {
-  if (!mode) return "NULL";
-  std::string s = "{dmSize=" + std::to_string(mode->dmSize);
-  if (mode->dmFields) s += ", dmFields=" + core::Hex(mode->dmFields);
-  if (mode->dmDisplayOrientation) s += ", dmDisplayOrientation=" + core::Hex(mode->dmDisplayOrientation);
-  return s + "}";
 }
 
 }  // namespace
@@ -85,12 +76,12 @@ using namespace cesim;
 
 LONG ChangeDisplaySettingsEx(LPCWSTR lpszDeviceName, LPDEVMODEW lpDevMode, HWND hwnd, DWORD dwflags,
                              LPVOID lParam) {
-  core::Locked g;
-  std::string call = "ChangeDisplaySettingsEx(" + core::Quote(lpszDeviceName) + ", " + Record(lpDevMode) + ", " +
-                     core::WindowName(hwnd) + ", " + core::Hex(dwflags) + ", " +
-                     (lParam ? core::Hex(reinterpret_cast<uintptr_t>(lParam)) : "NULL") + ")";
-  LONG result = Change(lpDevMode, dwflags);
-  if (!(dwflags & CDS_TEST)) core::Trace(call + " = " + std::to_string(result));
+  CESIM_ENTRY(call);
+  DEVMODEW asked = lpDevMode ? *lpDevMode : DEVMODEW{};  // as the caller set it, before a query fills it in
+  LONG result = Change(call, lpDevMode, dwflags);
+  if (!(dwflags & CDS_TEST))
+    core::Trace(trace::ChangeDisplaySettingsExLine(lpszDeviceName, lpDevMode ? &asked : nullptr, core::WindowName(hwnd),
+                                               dwflags, lParam, result));
   core::Changed();
   return result;
 }

@@ -20,17 +20,6 @@ std::string Target(HWND hwnd) {
   return hwnd == reinterpret_cast<HWND>(INT_PTR{-1}) ? "-1" : core::WindowName(hwnd);
 }
 
-// "[0x80]" or "[97, 98]": `count` entries of a buffer, NULL for none.
-std::string List(const UINT* buffer, UINT count, bool hex) {
-  if (!buffer) return "NULL";
-  std::string s = "[";
-  for (UINT i = 0; i < count; ++i) {
-    if (i) s += ", ";
-    s += hex ? core::Hex(buffer[i]) : std::to_string(buffer[i]);
-  }
-  return s + "]";
-}
-
 }  // namespace
 
 std::vector<BYTE> kbd::KeysDown() {
@@ -43,25 +32,23 @@ std::vector<BYTE> kbd::KeysDown() {
 using namespace cesim;
 
 void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD dwExtraInfo) {
-  core::Locked g;
-  if (core::ShouldFail("keybd_event")) return;  // the event is lost; the call has no result
+  CESIM_ENTRY(call);
+  if (call.Fails()) return;  // the event is lost; the call has no result
   if (dwFlags & KEYEVENTF_KEYUP)
     Down().erase(bVk);
   else
     Down().insert(bVk);
-  core::Trace("keybd_event(" + std::to_string(bVk) + ", " + std::to_string(bScan) + ", " + core::Hex(dwFlags) +
-              ", " + std::to_string(dwExtraInfo) + ")");
+  core::Trace(trace::KeybdEventLine(bVk, bScan, dwFlags, dwExtraInfo));
   core::Changed();
 }
 
 BOOL PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
                       UINT* pShiftStateBuffer, UINT* pCharacterBuffer) {
-  core::Locked g;
-  BOOL ok = !core::ShouldFail("PostKeybdMessage");
-  core::Trace("PostKeybdMessage(" + Target(hwnd) + ", " + std::to_string(VKey) + ", " + core::Hex(KeyStateFlags) +
-              ", " + std::to_string(cCharacters) + ", " + List(pShiftStateBuffer, cCharacters, true) + ", " +
-              List(pCharacterBuffer, cCharacters, false) + ")" + (ok ? "" : " = 0"));
-  if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
+  CESIM_ENTRY(call);
+  BOOL ok = !call.Fails();
+  core::Trace(trace::PostKeybdMessageLine(Target(hwnd), VKey, KeyStateFlags, cCharacters, pShiftStateBuffer,
+                                      pCharacterBuffer, ok));
+  if (!ok) core::SetError(ERROR_INVALID_PARAMETER);
   core::Changed();
   return ok;
 }

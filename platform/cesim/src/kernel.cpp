@@ -2,6 +2,8 @@
 // thread and process ids, interlocked operations and the last-error word.
 #include "core.h"
 
+#include <text/ascii_case.h>
+
 #include <dlfcn.h>
 
 #include <map>
@@ -46,13 +48,6 @@ const bool g_registered = [] {
   return true;
 }();
 
-std::u16string Upper(const std::u16string& s) {
-  std::u16string out = s;
-  for (auto& c : out)
-    if (c >= u'a' && c <= u'z') c = (char16_t)(c - 32);
-  return out;
-}
-
 BOOL Fail(DWORD error) {
   LastErrorSlot() = error;
   return FALSE;
@@ -76,16 +71,23 @@ std::string StartRoutineName(LPTHREAD_START_ROUTINE start) {
 
 }  // namespace
 
-DWORD GetLastError() { return LastErrorSlot(); }
-void SetLastError(DWORD error) { LastErrorSlot() = error; }
+DWORD GetLastError() {
+  CESIM_COUNTED();
+  return LastErrorSlot();
+}
+
+void SetLastError(DWORD error) {
+  CESIM_COUNTED();
+  LastErrorSlot() = error;
+}
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName) {
-  Locked g;
-  if (ShouldFail("CreateEventW")) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
     LastErrorSlot() = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
-  std::u16string name = lpName ? Upper(lpName) : u"";
+  std::u16string name = lpName ? text::AsciiUpper(std::u16string(lpName)) : u"";
   if (!name.empty()) {
     auto it = g_namedEvents.find(name);
     if (it != g_namedEvents.end())
@@ -103,8 +105,9 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState
   return AddHandle(event);
 }
 
-BOOL EventModify(HANDLE hEvent, DWORD func) {
-  Locked g;
+namespace {
+
+BOOL Modify(HANDLE hEvent, DWORD func) {
   auto event = Get<EventObject>(hEvent);
   if (!event) return Fail(ERROR_INVALID_HANDLE);
   switch (func) {
@@ -126,20 +129,38 @@ BOOL EventModify(HANDLE hEvent, DWORD func) {
   return TRUE;
 }
 
-BOOL SetEvent(HANDLE hEvent) { return EventModify(hEvent, EVENT_SET); }
-BOOL ResetEvent(HANDLE hEvent) { return EventModify(hEvent, EVENT_RESET); }
-BOOL PulseEvent(HANDLE hEvent) { return EventModify(hEvent, EVENT_PULSE); }
+}  // namespace
+
+BOOL EventModify(HANDLE hEvent, DWORD func) {
+  CESIM_ENTRY(call);
+  return Modify(hEvent, func);
+}
+
+BOOL SetEvent(HANDLE hEvent) {
+  CESIM_ENTRY(call);
+  return Modify(hEvent, EVENT_SET);
+}
+
+BOOL ResetEvent(HANDLE hEvent) {
+  CESIM_ENTRY(call);
+  return Modify(hEvent, EVENT_RESET);
+}
+
+BOOL PulseEvent(HANDLE hEvent) {
+  CESIM_ENTRY(call);
+  return Modify(hEvent, EVENT_PULSE);
+}
 
 BOOL CloseHandle(HANDLE hObject) {
-  Locked g;
+  CESIM_ENTRY(call);
   if (!RemoveHandle(hObject)) return Fail(ERROR_INVALID_HANDLE);
   return TRUE;
 }
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStartAddress,
                     LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) {
-  Locked g;
-  if (ShouldFail("CreateThread") || !lpStartAddress || dwCreationFlags != 0) {
+  CESIM_ENTRY(call);
+  if (call.Fails() || !lpStartAddress || dwCreationFlags != 0) {
     LastErrorSlot() = lpStartAddress ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER;
     return nullptr;
   }
@@ -151,7 +172,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStart
 }
 
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
-  Locked g;
+  CESIM_ENTRY(call);
   auto object = GetObject(hThread);
   if (!object || std::string(object->Kind()) != "thread") return Fail(ERROR_INVALID_HANDLE);
   *lpExitCode = ThreadExitCode(hThread);
@@ -174,9 +195,9 @@ int FirstReleasing(const std::vector<std::shared_ptr<Object>>& objects,
 
 }  // namespace
 
-DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL fWaitAll,
-                             DWORD dwMilliseconds) {
-  Locked g;
+namespace {
+
+DWORD Wait(Guard& call, DWORD nCount, const HANDLE* lpHandles, BOOL fWaitAll, DWORD dwMilliseconds) {
   if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles || fWaitAll) {
     LastErrorSlot() = ERROR_INVALID_PARAMETER;
     return WAIT_FAILED;
@@ -202,7 +223,7 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL fWaitAl
     }
   } counting{objects};
   bool released = WaitUntil(
-      g, [&] { return FirstReleasing(objects, pulsesAtStart) >= 0; },
+      call, [&] { return FirstReleasing(objects, pulsesAtStart) >= 0; },
       DeadlineAfter(dwMilliseconds), WaitDescription(objects, lpHandles));
   if (!released) return WAIT_TIMEOUT;
   int i = FirstReleasing(objects, pulsesAtStart);
@@ -215,23 +236,32 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL fWaitAl
   return WAIT_OBJECT_0 + (DWORD)i;
 }
 
+}  // namespace
+
+DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL fWaitAll,
+                             DWORD dwMilliseconds) {
+  CESIM_ENTRY(call);
+  return Wait(call, nCount, lpHandles, fWaitAll, dwMilliseconds);
+}
+
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-  return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+  CESIM_ENTRY(call);
+  return Wait(call, 1, &hHandle, FALSE, dwMilliseconds);
 }
 
 void Sleep(DWORD dwMilliseconds) {
-  Locked g;
-  WaitUntil(g, [] { return false; }, DeadlineAfter(dwMilliseconds),
+  CESIM_ENTRY(call);
+  WaitUntil(call, [] { return false; }, DeadlineAfter(dwMilliseconds),
             "Sleep(" + std::to_string(dwMilliseconds) + ")");
 }
 
 DWORD GetTickCount() {
-  Locked g;
+  CESIM_ENTRY(call);
   return TickCount();
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs) {
-  Locked g;
+  CESIM_ENTRY(call);
   auto* state = new CsState;
   g_criticalSections.insert(state);
   cs->Impl = state;
@@ -240,14 +270,14 @@ void InitializeCriticalSection(LPCRITICAL_SECTION cs) {
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION cs) {
-  Locked g;
+  CESIM_ENTRY(call);
   g_criticalSections.erase(static_cast<CsState*>(cs->Impl));
   delete static_cast<CsState*>(cs->Impl);
   cs->Impl = nullptr;
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION cs) {
-  Locked g;
+  CESIM_ENTRY(call);
   auto* state = static_cast<CsState*>(cs->Impl);
   if (!state) {
     std::fprintf(stderr, "cesim: EnterCriticalSection on a critical section not initialised\n");
@@ -255,7 +285,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs) {
   }
   DWORD self = SelfId();
   if (state->owner != self)
-    WaitUntil(g, [state] { return state->owner == 0; }, kForever,
+    WaitUntil(call, [state] { return state->owner == 0; }, kForever,
               "a critical section held by thread " + std::to_string(state->owner));
   state->owner = self;
   state->count++;
@@ -264,7 +294,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs) {
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
-  Locked g;
+  CESIM_ENTRY(call);
   auto* state = static_cast<CsState*>(cs->Impl);
   if (!state || state->owner != SelfId() || state->count == 0) return;
   if (--state->count == 0) state->owner = 0;
@@ -274,21 +304,32 @@ void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
 }
 
 DWORD GetCurrentThreadId() {
-  Locked g;
+  CESIM_ENTRY(call);
   return SelfId();
 }
 
 DWORD GetCurrentProcessId() {
-  Locked g;
+  CESIM_ENTRY(call);
   return SelfProcess();
 }
 
-LONG InterlockedIncrement(LONG volatile* p) { return __atomic_add_fetch(p, 1, __ATOMIC_SEQ_CST); }
-LONG InterlockedDecrement(LONG volatile* p) { return __atomic_sub_fetch(p, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedIncrement(LONG volatile* p) {
+  CESIM_COUNTED();
+  return __atomic_add_fetch(p, 1, __ATOMIC_SEQ_CST);
+}
+
+LONG InterlockedDecrement(LONG volatile* p) {
+  CESIM_COUNTED();
+  return __atomic_sub_fetch(p, 1, __ATOMIC_SEQ_CST);
+}
+
 LONG InterlockedExchange(LONG volatile* p, LONG v) {
+  CESIM_COUNTED();
   return __atomic_exchange_n(p, v, __ATOMIC_SEQ_CST);
 }
+
 LONG InterlockedCompareExchange(LONG volatile* p, LONG exchange, LONG comperand) {
+  CESIM_COUNTED();
   __atomic_compare_exchange_n(p, &comperand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
   return comperand;
 }

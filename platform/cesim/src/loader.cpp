@@ -6,6 +6,8 @@
 #include "core.h"
 #include "services_internal.h"
 
+#include <text/ascii_case.h>
+
 #include <cesim/device.h>
 #include <cesim/services.h>
 
@@ -76,8 +78,7 @@ std::map<std::u16string, Registration>& Registered() {
 std::u16string Canonical(const std::u16string& name) {
   size_t slash = name.find_last_of(u"\\/");
   std::u16string base = slash == std::u16string::npos ? name : name.substr(slash + 1);
-  for (auto& c : base)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  base = text::AsciiLower(base);
   if (base.find(u'.') == std::u16string::npos) base += u".dll";
   return base;
 }
@@ -156,7 +157,7 @@ HMODULE LoadReal(core::Guard& g, const std::u16string& key, const Registration& 
   g.lock();
   if (!dl) {
     core::LeaveLoaderLock();
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    core::SetError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   auto owned = std::make_unique<Module>();
@@ -176,7 +177,7 @@ HMODULE LoadReal(core::Guard& g, const std::u16string& key, const Registration& 
   if (!attached) {
     Unload(g, m, nullptr);  // the platform detaches a DLL whose attach failed
     core::LeaveLoaderLock();
-    SetLastError(ERROR_DLL_INIT_FAILED);
+    core::SetError(ERROR_DLL_INIT_FAILED);
     return nullptr;
   }
   core::LeaveLoaderLock();
@@ -185,7 +186,7 @@ HMODULE LoadReal(core::Guard& g, const std::u16string& key, const Registration& 
 
 HMODULE LoadBthutil() {
   if (!sim::Bthutil().present) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    core::SetError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   Module* m = FindByKey(kBthutilName);
@@ -201,9 +202,9 @@ HMODULE LoadBthutil() {
   return m->handle;
 }
 
-HMODULE Load(core::Guard& g, LPCWSTR name) {
-  if (core::ShouldFail("LoadLibraryW") || !name) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+HMODULE Load(core::Entry& g, LPCWSTR name) {
+  if (g.Fails() || !name) {
+    core::SetError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   std::u16string key = Canonical(name);
@@ -211,14 +212,14 @@ HMODULE Load(core::Guard& g, LPCWSTR name) {
   auto reg = Registered().find(key);
   if (reg != Registered().end()) return LoadReal(g, key, reg->second);
   if (key == kBthutilName) return LoadBthutil();
-  SetLastError(ERROR_MOD_NOT_FOUND);
+  core::SetError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 
 // Drops one reference of the calling process; the last one unloads.
-BOOL Release(core::Guard& g, HMODULE h) {
-  if (core::ShouldFail("FreeLibrary")) {
-    SetLastError(ERROR_INVALID_HANDLE);
+BOOL Release(core::Entry& g, HMODULE h) {
+  if (g.Fails()) {
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   if (h == kCoredll) return TRUE;
@@ -226,7 +227,7 @@ BOOL Release(core::Guard& g, HMODULE h) {
   DWORD pid = core::SelfProcess();
   if (!m || m->refs[pid] == 0) {
     if (m) m->refs.erase(pid);
-    SetLastError(ERROR_INVALID_HANDLE);
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   if (--m->refs[pid] == 0) m->refs.erase(pid);
@@ -262,15 +263,15 @@ FARPROC BthutilExport(LPCWSTR proc, bool byOrdinal) {
   return nullptr;
 }
 
-FARPROC Lookup(HMODULE h, LPCWSTR proc) {
-  if (core::ShouldFail("GetProcAddressW")) {
-    SetLastError(ERROR_PROC_NOT_FOUND);
+FARPROC Lookup(const core::Entry& call, HMODULE h, LPCWSTR proc) {
+  if (call.Fails()) {
+    core::SetError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
   bool byOrdinal = reinterpret_cast<uintptr_t>(proc) <= 0xFFFF;
   Module* m = h == kCoredll ? nullptr : FindByHandle(h);
   if (h != kCoredll && !m) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    core::SetError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   FARPROC f = nullptr;
@@ -280,7 +281,7 @@ FARPROC Lookup(HMODULE h, LPCWSTR proc) {
     f = BthutilExport(proc, byOrdinal);
   else if (!byOrdinal)
     f = reinterpret_cast<FARPROC>(dlsym(m->dl, core::Narrow(proc).c_str()));
-  if (!f) SetLastError(ERROR_PROC_NOT_FOUND);
+  if (!f) core::SetError(ERROR_PROC_NOT_FOUND);
   return f;
 }
 
@@ -307,7 +308,7 @@ const bool registered = (core::OnReset([] {
 }  // namespace
 
 BOOL sim::ThreadStart(BOOL argument) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   S().threadStarts.push_back({core::SelfId(), argument});
   return TRUE;
 }
@@ -363,37 +364,37 @@ void ExitProcess(DWORD pid) {
 using namespace cesim;
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   uint64_t called = core::Now();
-  HMODULE h = Load(g, lpLibFileName);
+  HMODULE h = Load(call, lpLibFileName);
   core::TraceAt(called, "LoadLibraryW(" + core::Quote(lpLibFileName) + ") = " + (h ? HandleName(h) : "NULL"));
   return h;
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   uint64_t called = core::Now();
   std::string name = HandleName(hLibModule);
-  BOOL ok = Release(g, hLibModule);
+  BOOL ok = Release(call, hLibModule);
   core::TraceAt(called, "FreeLibrary(" + name + ")" + (ok ? "" : " = 0"));
   return ok;
 }
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
-  core::Locked g;
-  if (core::ShouldFail("GetModuleHandleW")) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
+    core::SetError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   if (!lpModuleName) return kProcessImage;
   std::u16string key = Canonical(lpModuleName);
   if (key == kCoredllName) return kCoredll;
   if (Module* m = FindByKey(key)) return m->handle;
-  SetLastError(ERROR_MOD_NOT_FOUND);
+  core::SetError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 
 FARPROC GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
-  core::Locked g;
-  return Lookup(hModule, lpProcName);
+  CESIM_ENTRY(call);
+  return Lookup(call, hModule, lpProcName);
 }

@@ -87,15 +87,15 @@ void mem::AddImage(const void* base, size_t size) {
 using namespace cesim;
 
 HLOCAL LocalAlloc(UINT uFlags, size_t uBytes) {
-  core::Locked g;
-  if (core::ShouldFail("LocalAlloc")) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
+    core::SetError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   size_t size = uBytes ? uBytes : 1;
   void* p = std::malloc(size);
   if (!p) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    core::SetError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   std::memset(p, uFlags & LMEM_ZEROINIT ? 0 : kPoison, size);
@@ -104,11 +104,11 @@ HLOCAL LocalAlloc(UINT uFlags, size_t uBytes) {
 }
 
 HLOCAL LocalFree(HLOCAL hMem) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   if (!hMem) return nullptr;
   auto it = S().blocks.find(hMem);
   if (it == S().blocks.end() || it->second.clipboard) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    core::SetError(ERROR_INVALID_HANDLE);
     return hMem;
   }
   mem::Release(hMem);
@@ -116,15 +116,15 @@ HLOCAL LocalFree(HLOCAL hMem) {
 }
 
 size_t VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer, size_t dwLength) {
-  core::Locked g;
-  if (core::ShouldFail("VirtualQuery") || !lpBuffer || dwLength < sizeof(MEMORY_BASIC_INFORMATION)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  CESIM_ENTRY(call);
+  if (call.Fails() || !lpBuffer || dwLength < sizeof(MEMORY_BASIC_INFORMATION)) {
+    core::SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   uintptr_t address = reinterpret_cast<uintptr_t>(lpAddress);
   const Image* image = ImageAt(address);
   if (!image) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   uintptr_t page = std::max(address & ~(kPage - 1), image->base);

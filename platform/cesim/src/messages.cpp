@@ -144,8 +144,8 @@ LRESULT SendAcross(Guard& g, Window& w, UINT msg, WPARAM wParam, LPARAM lParam) 
   return sent->result;
 }
 
-LRESULT Send(Guard& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (ShouldFail("SendMessageW")) {
+LRESULT Send(Entry& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (g.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
@@ -159,8 +159,8 @@ LRESULT Send(Guard& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return SendAcross(g, *w, msg, wParam, lParam);
 }
 
-bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (ShouldFail("PostMessageW")) {
+bool Post(const Entry& call, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
@@ -258,51 +258,52 @@ std::string cesim::core::MessageName(UINT msg) {
 
 // ======================================================= message loop
 BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  Locked g;
+  CESIM_ENTRY(call);
   DWORD self = SelfId();
   for (;;) {
     if (hWnd && !Live(hWnd)) {
       SetError(ERROR_INVALID_WINDOW_HANDLE);
       return -1;
     }
-    if (HandleSent(g)) continue;
+    if (HandleSent(call)) continue;
     Queue& q = QueueOf(self);
     if (Take(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) return lpMsg->message != WM_QUIT;
     uint64_t seen = q.epoch;
-    WaitUntil(g, [&] { return QueueOf(self).epoch != seen; },
+    WaitUntil(call, [&] { return QueueOf(self).epoch != seen; },
               NextDue(q, hWnd, wMsgFilterMin, wMsgFilterMax), "GetMessageW");
   }
 }
 
 BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
-  Locked g;
+  CESIM_ENTRY(call);
   if (hWnd && !Live(hWnd)) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  HandleSent(g);
+  HandleSent(call);
   if (Take(QueueOf(SelfId()), lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg & PM_REMOVE))
     return TRUE;
-  WaitUntil(g, [] { return false; }, Now(), "PeekMessageW");
+  WaitUntil(call, [] { return false; }, Now(), "PeekMessageW");
   return FALSE;
 }
 
 BOOL TranslateMessage(const MSG* lpMsg) {
+  CESIM_COUNTED();
   if (!lpMsg) return FALSE;
   UINT m = lpMsg->message;
   return m == WM_KEYDOWN || m == WM_KEYUP || m == kSysKeyDown || m == kSysKeyUp;
 }
 
 LRESULT DispatchMessageW(const MSG* lpMsg) {
-  Locked g;
+  CESIM_ENTRY(call);
   if (!lpMsg) return 0;
   Window* w = Live(lpMsg->hwnd);
   if (!w || w->tid != SelfId()) return 0;
-  return Call(g, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  return Call(call, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
 void PostQuitMessage(int nExitCode) {
-  Locked g;
+  CESIM_ENTRY(call);
   Queue& q = QueueOf(SelfId());
   q.quit = true;
   q.quitCode = nExitCode;
@@ -311,25 +312,25 @@ void PostQuitMessage(int nExitCode) {
 
 // ================================================== posting and sending
 BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  Locked g;
-  bool ok = Post(hWnd, Msg, wParam, lParam);
+  CESIM_ENTRY(call);
+  bool ok = Post(call, hWnd, Msg, wParam, lParam);
   if (Traced()) Trace("PostMessageW(" + Arguments(hWnd, Msg, wParam, lParam) + ")" + (ok ? "" : " = 0"));
   return ok;
 }
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  Locked g;
+  CESIM_ENTRY(call);
   uint64_t start = Now();
   bool traced = Traced();
-  std::string call = traced ? "SendMessageW(" + Arguments(hWnd, Msg, wParam, lParam) + ") = " : "";
-  LRESULT result = Send(g, hWnd, Msg, wParam, lParam);
-  if (traced) TraceAt(start, call + std::to_string(result));
+  std::string line = traced ? "SendMessageW(" + Arguments(hWnd, Msg, wParam, lParam) + ") = " : "";
+  LRESULT result = Send(call, hWnd, Msg, wParam, lParam);
+  if (traced) TraceAt(start, line + std::to_string(result));
   return result;
 }
 
 UINT RegisterWindowMessageW(LPCWSTR lpString) {
-  Locked g;
-  if (ShouldFail("RegisterWindowMessageW")) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
@@ -350,8 +351,8 @@ UINT RegisterWindowMessageW(LPCWSTR lpString) {
 
 // ============================================================== timers
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-  Locked g;
-  if (ShouldFail("SetTimer")) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
@@ -378,7 +379,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
-  Locked g;
+  CESIM_ENTRY(call);
   Queue* q = TimerQueue(hWnd);
   if (!q) return FALSE;
   Timer* t = FindTimer(*q, hWnd, uIDEvent);

@@ -9,8 +9,9 @@
 namespace cesim {
 namespace {
 
+constexpr UINT kLedCount = 2;  // 0 the notification LED, 1 the vibrator
+
 struct State {
-  UINT count = 2;
   std::map<UINT, INT> state;
 };
 
@@ -21,23 +22,9 @@ State& S() {
 
 const bool registered = (core::OnReset([] { S() = State(); }), true);
 
-// LedNum and OffOnBlink always, the timing fields when they are set.
-std::string Record(const NLED_SETTINGS_INFO& info) {
-  std::string s = "{LedNum=" + std::to_string(info.LedNum) + ", OffOnBlink=" + std::to_string(info.OffOnBlink);
-  auto field = [&s](const char* name, long value) {
-    if (value) s += std::string(", ") + name + "=" + std::to_string(value);
-  };
-  field("TotalCycleTime", info.TotalCycleTime);
-  field("OnTime", info.OnTime);
-  field("OffTime", info.OffTime);
-  field("MetaCycleOn", info.MetaCycleOn);
-  field("MetaCycleOff", info.MetaCycleOff);
-  return s + "}";
-}
-
-BOOL Set(const NLED_SETTINGS_INFO& info) {
-  if (core::ShouldFail("NLedSetDevice") || info.LedNum >= S().count || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+BOOL Set(const core::Entry& call, const NLED_SETTINGS_INFO& info) {
+  if (call.Fails() || info.LedNum >= kLedCount || info.OffOnBlink < 0 || info.OffOnBlink > 2) {
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   S().state[info.LedNum] = info.OffOnBlink;
@@ -45,11 +32,6 @@ BOOL Set(const NLED_SETTINGS_INFO& info) {
 }
 
 }  // namespace
-
-void nled::SetCount(UINT count) {
-  core::Locked g;
-  S().count = count;
-}
 
 INT nled::State(UINT led) {
   core::Locked g;
@@ -62,14 +44,14 @@ INT nled::State(UINT led) {
 using namespace cesim;
 
 BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   if (nDeviceId != NLED_SETTINGS_INFO_ID || !pInput) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const auto& info = *static_cast<const NLED_SETTINGS_INFO*>(pInput);
-  BOOL ok = Set(info);
-  core::Trace("NLedSetDevice(" + std::to_string(nDeviceId) + ", " + Record(info) + ")" + (ok ? "" : " = 0"));
+  BOOL ok = Set(call, info);
+  core::Trace(trace::NLedSetDeviceLine(nDeviceId, info, ok));
   core::Changed();
   return ok;
 }

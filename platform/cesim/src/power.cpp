@@ -5,6 +5,8 @@
 
 #include <cesim/services.h>
 
+#include <text/ascii_case.h>
+
 #include <map>
 
 namespace cesim {
@@ -24,12 +26,7 @@ State& S() {
 
 const bool registered = (core::OnReset([] { S() = State(); }), true);
 
-std::u16string Key(const std::u16string& name) {
-  std::u16string k = name;
-  for (auto& c : k)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return k;
-}
+std::u16string Key(const std::u16string& name) { return text::AsciiLower(name); }
 
 // Only names are supported as device identifiers (POWER_NAME).
 CEDEVICE_POWER_STATE* Device(PVOID device, DWORD flags) {
@@ -47,23 +44,21 @@ std::u16string StateName(DWORD flags) {
   return u"";
 }
 
-DWORD SetSystem(LPCWSTR name, DWORD flags) {
-  if (core::ShouldFail("SetSystemPowerState")) return ERROR_INVALID_PARAMETER;
+DWORD SetSystem(const core::Entry& call, LPCWSTR name, DWORD flags) {
+  if (call.Fails()) return ERROR_INVALID_PARAMETER;
   if (!name && flags == 0) return ERROR_INVALID_PARAMETER;  // names no state
   if (flags) S().systemState = flags;
   return ERROR_SUCCESS;
 }
 
-DWORD SetDevice(PVOID device, DWORD flags, CEDEVICE_POWER_STATE state) {
-  if (core::ShouldFail("SetDevicePower")) return ERROR_INVALID_PARAMETER;
+DWORD SetDevice(const core::Entry& call, PVOID device, DWORD flags, CEDEVICE_POWER_STATE state) {
+  if (call.Fails()) return ERROR_INVALID_PARAMETER;
   if (state < D0 || state > D4) return ERROR_INVALID_PARAMETER;
   CEDEVICE_POWER_STATE* current = Device(device, flags);
   if (!current) return ERROR_FILE_NOT_FOUND;
   *current = state;
   return ERROR_SUCCESS;
 }
-
-std::string Result(DWORD error) { return error ? " = " + std::to_string(error) : ""; }
 
 }  // namespace
 
@@ -105,17 +100,16 @@ CEDEVICE_POWER_STATE power::DeviceState(const std::u16string& name) {
 using namespace cesim;
 
 DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD Options) {
-  core::Locked g;
-  DWORD error = SetSystem(pwsSystemState, StateFlags);
-  core::Trace("SetSystemPowerState(" + core::Quote(pwsSystemState) + ", " + core::Hex(StateFlags) + ", " +
-              core::Hex(Options) + ")" + Result(error));
+  CESIM_ENTRY(call);
+  DWORD error = SetSystem(call, pwsSystemState, StateFlags);
+  core::Trace(trace::SetSystemPowerStateLine(pwsSystemState, StateFlags, Options, error));
   core::Changed();
   return error;
 }
 
 DWORD GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags) {
-  core::Locked g;
-  if (core::ShouldFail("GetSystemPowerState")) return ERROR_INVALID_PARAMETER;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_INVALID_PARAMETER;
   if (S().queryError) return S().queryError;
   if (!pdwFlags) return ERROR_INVALID_PARAMETER;
   std::u16string name = StateName(S().systemState);
@@ -129,26 +123,23 @@ DWORD GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags) {
 }
 
 void SystemIdleTimerReset() {
-  core::Locked g;
-  if (core::ShouldFail("SystemIdleTimerReset")) return;  // no result to report
+  CESIM_ENTRY(call);
+  if (call.Fails()) return;  // no result to report
   ++S().idleResets;
   core::Trace("SystemIdleTimerReset()");
 }
 
 DWORD SetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, CEDEVICE_POWER_STATE DeviceState) {
-  core::Locked g;
-  DWORD error = SetDevice(pvDevice, dwDeviceFlags, DeviceState);
-  std::string device =
-      dwDeviceFlags & POWER_NAME ? core::Quote(static_cast<LPCWSTR>(pvDevice)) : core::Hex(reinterpret_cast<uintptr_t>(pvDevice));
-  core::Trace("SetDevicePower(" + device + ", " + std::to_string(dwDeviceFlags) + ", " +
-              std::to_string(DeviceState) + ")" + Result(error));
+  CESIM_ENTRY(call);
+  DWORD error = SetDevice(call, pvDevice, dwDeviceFlags, DeviceState);
+  core::Trace(trace::SetDevicePowerLine(pvDevice, dwDeviceFlags, DeviceState, error));
   core::Changed();
   return error;
 }
 
 DWORD GetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, PCEDEVICE_POWER_STATE pDeviceState) {
-  core::Locked g;
-  if (core::ShouldFail("GetDevicePower")) return ERROR_INVALID_PARAMETER;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_INVALID_PARAMETER;
   if (!pDeviceState) return ERROR_INVALID_PARAMETER;
   CEDEVICE_POWER_STATE* current = Device(pvDevice, dwDeviceFlags);
   if (!current) return ERROR_FILE_NOT_FOUND;

@@ -35,8 +35,8 @@ void Fill(RASCONN& record, const Connection& c) {
   record.szEntryName[n] = 0;
 }
 
-DWORD Enumerate(LPRASCONN buffer, LPDWORD size, LPDWORD count) {
-  if (core::ShouldFail("RasEnumConnections") || !size || !count) return ERROR_INVALID_PARAMETER;
+DWORD Enumerate(const core::Entry& call, LPRASCONN buffer, LPDWORD size, LPDWORD count) {
+  if (call.Fails() || !size || !count) return ERROR_INVALID_PARAMETER;
   if (buffer && buffer[0].dwSize != sizeof(RASCONN)) return ERROR_INVALID_SIZE;
   DWORD needed = static_cast<DWORD>(S().active.size() * sizeof(RASCONN));
   DWORD capacity = buffer ? *size : 0;
@@ -47,8 +47,8 @@ DWORD Enumerate(LPRASCONN buffer, LPDWORD size, LPDWORD count) {
   return ERROR_SUCCESS;
 }
 
-DWORD HangUp(HRASCONN h) {
-  if (core::ShouldFail("RasHangUp")) return ERROR_INVALID_HANDLE;
+DWORD HangUp(const core::Entry& call, HRASCONN h) {
+  if (call.Fails()) return ERROR_INVALID_HANDLE;
   auto& list = S().active;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->number == reinterpret_cast<uintptr_t>(h)) {
@@ -80,15 +80,15 @@ std::vector<std::u16string> ras::Active() {
 using namespace cesim;
 
 DWORD RasEnumConnections(LPRASCONN lprasconn, LPDWORD lpcb, LPDWORD lpcConnections) {
-  core::Locked g;
-  return Enumerate(lprasconn, lpcb, lpcConnections);
+  CESIM_ENTRY(call);
+  return Enumerate(call, lprasconn, lpcb, lpcConnections);
 }
 
 DWORD RasHangUp(HRASCONN hrasconn) {
-  core::Locked g;
-  DWORD error = HangUp(hrasconn);
+  CESIM_ENTRY(call);
+  DWORD error = HangUp(call, hrasconn);
   core::Trace("RasHangUp(" + std::to_string(reinterpret_cast<uintptr_t>(hrasconn)) + ")" +
-              (error ? " = " + std::to_string(error) : ""));
+              trace::Result(error));
   core::Changed();
   return error;
 }

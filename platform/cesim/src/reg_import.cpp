@@ -54,29 +54,10 @@ std::vector<std::u16string> SplitLines(const std::u16string& text) {
 }
 
 std::u16string DecodeUtf8Line(const std::string& bytes, size_t lineNumber) {
-  std::u16string out;
-  for (size_t i = 0; i < bytes.size();) {
-    unsigned char b = (unsigned char)bytes[i];
-    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    bool ok = n > 0 && i + n <= bytes.size();
-    for (size_t k = 1; ok && k < n; k++) {
-      unsigned char next = (unsigned char)bytes[i + k];
-      ok = (next & 0xC0) == 0x80;
-      c = c << 6 | (next & 0x3F);
-    }
-    static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || c < kMin[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-      throw ParseError{lineNumber, "invalid UTF-8"};
-    if (c >= 0x10000) {
-      out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
-      out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += (char16_t)c;
-    }
-    i += n;
-  }
-  return out;
+  bool valid = true;
+  std::u16string line = text::Widen(bytes, &valid);
+  if (!valid) throw ParseError{lineNumber, "invalid UTF-8"};
+  return line;
 }
 
 std::vector<std::u16string> DecodeLines(const std::string& bytes) {

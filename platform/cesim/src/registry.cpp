@@ -194,12 +194,7 @@ LONG CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD capacity) {
 // ================================================================ the store
 namespace cesim::reg::store {
 
-std::u16string Fold(const std::u16string& name) {
-  std::u16string out = name;
-  for (auto& c : out)
-    if (c >= u'a' && c <= u'z') c = (char16_t)(c - u'a' + u'A');
-  return out;
-}
+std::u16string Fold(const std::u16string& name) { return text::AsciiUpper(name); }
 
 std::shared_ptr<Key> Root(HKEY root) {
   if (root == HKEY_LOCAL_MACHINE) return S().localMachine;
@@ -294,8 +289,8 @@ bool DeleteValue(Key& key, const std::u16string& name) {
 // ========================================================== platform calls
 
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
-  Locked g;
-  if (ShouldFail("RegOpenKeyExW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   std::shared_ptr<Key> from;
@@ -310,8 +305,8 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) 
 
 LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
                      LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
-  Locked g;
-  if (ShouldFail("RegCreateKeyExW")) return ERROR_NOT_ENOUGH_MEMORY;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_NOT_ENOUGH_MEMORY;
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   std::shared_ptr<Key> from;
@@ -327,8 +322,8 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
 }
 
 LONG RegCloseKey(HKEY hKey) {
-  Locked g;
-  if (ShouldFail("RegCloseKey")) return ERROR_INVALID_HANDLE;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_INVALID_HANDLE;
   if (IsPredefined(hKey)) return ERROR_SUCCESS;
   if (!Get<KeyHandle>((HANDLE)hKey)) return ERROR_INVALID_HANDLE;
   RemoveHandle((HANDLE)hKey);
@@ -337,8 +332,8 @@ LONG RegCloseKey(HKEY hKey) {
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData) {
-  Locked g;
-  if (ShouldFail("RegQueryValueExW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   const Value* value = FindValue(*key, OrEmpty(lpValueName));
@@ -348,8 +343,8 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, L
 
 LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
                     DWORD cbData) {
-  Locked g;
-  if (ShouldFail("RegSetValueExW")) return ERROR_NOT_ENOUGH_MEMORY;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_NOT_ENOUGH_MEMORY;
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   std::u16string name = OrEmpty(lpValueName);
@@ -363,8 +358,8 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPDWORD,
                    LPWSTR lpClass, LPDWORD lpcClass, PFILETIME lpftLastWriteTime) {
-  Locked g;
-  if (ShouldFail("RegEnumKeyExW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   if (!lpName || !lpcName) return ERROR_INVALID_PARAMETER;
@@ -379,8 +374,8 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPD
 
 LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcValueName, LPDWORD,
                    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  Locked g;
-  if (ShouldFail("RegEnumValueW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   if (!lpValueName || !lpcValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
@@ -391,8 +386,8 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcValu
 }
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
-  Locked g;
-  if (ShouldFail("RegDeleteKeyW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   std::shared_ptr<Key> from;
   if (LONG error = Resolve(hKey, &from)) return error;
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
@@ -408,8 +403,8 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
-  Locked g;
-  if (ShouldFail("RegDeleteValueW")) return ERROR_ACCESS_DENIED;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   if (!DeleteValue(*key, OrEmpty(lpValueName))) return ERROR_FILE_NOT_FOUND;
@@ -418,9 +413,9 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
 }
 
 HANDLE CeFindFirstRegChange(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter) {
-  Locked g;
-  if (ShouldFail("CeFindFirstRegChange")) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
+    core::SetError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
   std::shared_ptr<Key> key;
@@ -429,7 +424,7 @@ HANDLE CeFindFirstRegChange(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter)
                       REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_SECURITY;
   if (!error && (dwNotifyFilter == 0 || (dwNotifyFilter & ~known))) error = ERROR_INVALID_PARAMETER;
   if (error) {
-    SetLastError((DWORD)error);
+    core::SetError((DWORD)error);
     return INVALID_HANDLE_VALUE;
   }
   auto watch = std::make_shared<Watch>();
@@ -441,10 +436,10 @@ HANDLE CeFindFirstRegChange(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter)
 }
 
 BOOL CeFindNextRegChange(HANDLE hNotify) {
-  Locked g;
+  CESIM_ENTRY(call);
   auto watch = Get<Watch>(hNotify);
-  if (ShouldFail("CeFindNextRegChange") || !watch) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  if (call.Fails() || !watch) {
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   watch->signalled = false;
@@ -452,9 +447,9 @@ BOOL CeFindNextRegChange(HANDLE hNotify) {
 }
 
 BOOL CeFindCloseRegChange(HANDLE hNotify) {
-  Locked g;
-  if (ShouldFail("CeFindCloseRegChange") || !Get<Watch>(hNotify)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  CESIM_ENTRY(call);
+  if (call.Fails() || !Get<Watch>(hNotify)) {
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   RemoveHandle(hNotify);

@@ -5,6 +5,8 @@
 
 #include "core.h"
 
+#include <text/ascii_case.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +32,8 @@ struct Key {
   std::map<std::u16string, std::shared_ptr<Key>> subkeys;
 };
 
-// Names compare without regard to ASCII case, as upper case.
+// Names compare without regard to ASCII case, as upper case (the
+// platform's fold, text/ascii_case.h).
 std::u16string Fold(const std::u16string& name);
 
 // The tree of a predefined root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER), or null.

@@ -5,6 +5,8 @@
 
 #include <cesim/services.h>
 
+#include <text/ascii_case.h>
+
 #include <map>
 #include <set>
 
@@ -30,8 +32,10 @@ const bool registered = (core::OnReset([] { S() = State(); }), true);
 std::u16string Str(LPCWSTR s) { return s ? s : u""; }
 
 bool IsMissing(LPCWSTR file) {
+  if (!file) return false;
+  std::u16string name = text::AsciiLower(std::u16string(file));
   for (auto& m : S().missing)
-    if (file && _wcsicmp(m.c_str(), file) == 0) return true;
+    if (text::AsciiLower(m) == name) return true;
   return false;
 }
 
@@ -40,14 +44,14 @@ std::string Record(const SHELLEXECUTEINFO& info) {
          ", lpParameters=" + core::Quote(info.lpParameters) + ", nShow=" + std::to_string(info.nShow) + "}";
 }
 
-BOOL Execute(LPSHELLEXECUTEINFO info) {
-  if (core::ShouldFail("ShellExecuteEx")) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+BOOL Execute(const core::Entry& call, LPSHELLEXECUTEINFO info) {
+  if (call.Fails()) {
+    core::SetError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
   if (!info->lpFile || IsMissing(info->lpFile)) {
     info->hInstApp = reinterpret_cast<HINSTANCE>(kShellFileNotFound);
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    core::SetError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
   info->hInstApp = reinterpret_cast<HINSTANCE>(kShellSuccess);
@@ -60,8 +64,8 @@ BOOL Execute(LPSHELLEXECUTEINFO info) {
 }  // namespace
 
 BOOL sim::IsAPIReady(DWORD apiSet) {
-  core::Locked g;
-  if (core::ShouldFail("IsAPIReady")) return FALSE;
+  CESIM_ENTRY(call);
+  if (call.Fails()) return FALSE;
   auto it = S().apiReady.find(apiSet);
   return it == S().apiReady.end() || it->second;
 }
@@ -87,14 +91,14 @@ std::vector<shell::Launch> shell::Launches() {
 using namespace cesim;
 
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO lpExecInfo) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   if (!lpExecInfo || lpExecInfo->cbSize != sizeof(SHELLEXECUTEINFO)) {
     std::string what = lpExecInfo ? "{cbSize=" + std::to_string(lpExecInfo->cbSize) + "}" : "NULL";
     core::Trace("ShellExecuteEx(" + what + ") = 0");
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  BOOL ok = Execute(lpExecInfo);
+  BOOL ok = Execute(call, lpExecInfo);
   core::Trace("ShellExecuteEx(" + Record(*lpExecInfo) + ")" + (ok ? "" : " = 0"));
   return ok;
 }

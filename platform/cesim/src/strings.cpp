@@ -2,7 +2,11 @@
 // C library's set, _wcsicmp/_wcsnicmp with ASCII-only case folding, wcstol
 // clamped to the device's 32-bit long, and swprintf/wsprintfW for the
 // formats the module uses.
+#include "entry.h"
+
 #include <cesim/ce.h>
+
+#include <text/ascii_case.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +15,6 @@
 #include <string>
 
 namespace {
-
-WCHAR Lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? (WCHAR)(c - u'A' + u'a') : c; }
 
 bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
@@ -126,42 +128,84 @@ bool Store(WCHAR* buffer, size_t count, const std::u16string& text) {
   return n == text.size();
 }
 
-}  // namespace
-
-size_t wcslen(const WCHAR* s) {
+size_t Length(const WCHAR* s) {
   const WCHAR* p = s;
   while (*p) p++;
   return (size_t)(p - s);
 }
 
-int wcscmp(const WCHAR* a, const WCHAR* b) {
-  for (; *a && *a == *b; a++, b++) {
-  }
-  return (int)*a - (int)*b;
-}
-
-int wcsncmp(const WCHAR* a, const WCHAR* b, size_t n) {
+int CompareN(const WCHAR* a, const WCHAR* b, size_t n) {
   for (; n && *a && *a == *b; n--, a++, b++) {
   }
   return n ? (int)*a - (int)*b : 0;
 }
 
-int _wcsicmp(const WCHAR* a, const WCHAR* b) { return _wcsnicmp(a, b, SIZE_MAX); }
+int CompareNoCaseN(const WCHAR* a, const WCHAR* b, size_t n) {
+  for (; n && *a && text::AsciiLower(*a) == text::AsciiLower(*b); n--, a++, b++) {
+  }
+  return n ? (int)text::AsciiLower(*a) - (int)text::AsciiLower(*b) : 0;
+}
+
+const WCHAR* Find(const WCHAR* s, WCHAR c) {
+  for (;; s++) {
+    if (*s == c) return s;
+    if (!*s) return nullptr;
+  }
+}
+
+const WCHAR* FindLast(const WCHAR* s, WCHAR c) {
+  const WCHAR* found = nullptr;
+  for (;; s++) {
+    if (*s == c) found = s;
+    if (!*s) return found;
+  }
+}
+
+const WCHAR* FindText(const WCHAR* s, const WCHAR* find) {
+  size_t n = Length(find);
+  for (; *s; s++)
+    if (CompareN(s, find, n) == 0) return s;
+  return n == 0 ? s : nullptr;
+}
+
+long ToLong(const WCHAR* s, WCHAR** end, int base);
+
+}  // namespace
+
+size_t wcslen(const WCHAR* s) {
+  CESIM_COUNTED();
+  return Length(s);
+}
+
+int wcscmp(const WCHAR* a, const WCHAR* b) {
+  CESIM_COUNTED();
+  return CompareN(a, b, SIZE_MAX);
+}
+
+int wcsncmp(const WCHAR* a, const WCHAR* b, size_t n) {
+  CESIM_COUNTED();
+  return CompareN(a, b, n);
+}
+
+int _wcsicmp(const WCHAR* a, const WCHAR* b) {
+  CESIM_COUNTED();
+  return CompareNoCaseN(a, b, SIZE_MAX);
+}
 
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t n) {
-  for (; n && *a && Lower(*a) == Lower(*b); n--, a++, b++) {
-  }
-  return n ? (int)Lower(*a) - (int)Lower(*b) : 0;
+  CESIM_COUNTED();
+  return CompareNoCaseN(a, b, n);
 }
 
 WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
-  WCHAR* d = dst;
-  while ((*d++ = *src++)) {
-  }
+  CESIM_COUNTED();
+  size_t n = Length(src);
+  std::copy(src, src + n + 1, dst);
   return dst;
 }
 
 WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t n) {
+  CESIM_COUNTED();
   size_t i = 0;
   for (; i < n && src[i]; i++) dst[i] = src[i];
   for (; i < n; i++) dst[i] = u'\0';
@@ -169,38 +213,55 @@ WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t n) {
 }
 
 WCHAR* wcscat(WCHAR* dst, const WCHAR* src) {
-  wcscpy(dst + wcslen(dst), src);
+  CESIM_COUNTED();
+  size_t n = Length(src);
+  std::copy(src, src + n + 1, dst + Length(dst));
   return dst;
 }
 
 const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
-  for (;; s++) {
-    if (*s == c) return s;
-    if (!*s) return nullptr;
-  }
+  CESIM_COUNTED();
+  return Find(s, c);
 }
-WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcschr((const WCHAR*)s, c)); }
+
+WCHAR* wcschr(WCHAR* s, WCHAR c) {
+  CESIM_COUNTED();
+  return const_cast<WCHAR*>(Find(s, c));
+}
 
 const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) {
-  const WCHAR* found = nullptr;
-  for (;; s++) {
-    if (*s == c) found = s;
-    if (!*s) return found;
-  }
+  CESIM_COUNTED();
+  return FindLast(s, c);
 }
-WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcsrchr((const WCHAR*)s, c)); }
+
+WCHAR* wcsrchr(WCHAR* s, WCHAR c) {
+  CESIM_COUNTED();
+  return const_cast<WCHAR*>(FindLast(s, c));
+}
 
 const WCHAR* wcsstr(const WCHAR* s, const WCHAR* find) {
-  size_t n = wcslen(find);
-  for (; *s; s++)
-    if (wcsncmp(s, find, n) == 0) return s;
-  return n == 0 ? s : nullptr;
+  CESIM_COUNTED();
+  return FindText(s, find);
 }
+
 WCHAR* wcsstr(WCHAR* s, const WCHAR* find) {
-  return const_cast<WCHAR*>(wcsstr((const WCHAR*)s, find));
+  CESIM_COUNTED();
+  return const_cast<WCHAR*>(FindText(s, find));
 }
 
 long wcstol(const WCHAR* s, WCHAR** end, int base) {
+  CESIM_COUNTED();
+  return ToLong(s, end, base);
+}
+
+int _wtoi(const WCHAR* s) {
+  CESIM_COUNTED();
+  return (int)ToLong(s, nullptr, 10);
+}
+
+namespace {
+
+long ToLong(const WCHAR* s, WCHAR** end, int base) {
   const WCHAR* p = s;
   if (end) *end = const_cast<WCHAR*>(s);
   if (base < 0 || base == 1 || base > 36) {
@@ -237,9 +298,10 @@ long wcstol(const WCHAR* s, WCHAR** end, int base) {
   return (long)(negative ? -value : value);
 }
 
-int _wtoi(const WCHAR* s) { return (int)wcstol(s, nullptr, 10); }
+}  // namespace
 
 int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
+  CESIM_COUNTED();
   va_list ap;
   va_start(ap, format);
   std::u16string text = FormatV(format, ap);
@@ -248,6 +310,7 @@ int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
 }
 
 int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
+  CESIM_COUNTED();
   va_list ap;
   va_start(ap, format);
   std::u16string text = FormatV(format, ap);

@@ -35,16 +35,16 @@ void Fill(PROCESSENTRY32& pe, const Entry& e) {
 BOOL Walk(HANDLE h, LPPROCESSENTRY32 pe, bool first) {
   auto snapshot = core::Get<Snapshot>(h);
   if (!snapshot) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   if (!pe || pe->dwSize != sizeof(PROCESSENTRY32)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    core::SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (first) snapshot->next = 0;
   if (snapshot->next >= snapshot->entries.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
+    core::SetError(ERROR_NO_MORE_FILES);
     return FALSE;
   }
   Fill(*pe, snapshot->entries[snapshot->next++]);
@@ -58,9 +58,9 @@ using namespace cesim;
 
 HANDLE CreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID) {
   (void)th32ProcessID;  // a process snapshot lists every process
-  core::Locked g;
-  if (core::ShouldFail("CreateToolhelp32Snapshot")) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
+    core::SetError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
   auto snapshot = std::make_shared<Snapshot>();
@@ -71,19 +71,19 @@ HANDLE CreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID) {
 }
 
 BOOL Process32First(HANDLE hSnapshot, LPPROCESSENTRY32 lppe) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   return Walk(hSnapshot, lppe, true);
 }
 
 BOOL Process32Next(HANDLE hSnapshot, LPPROCESSENTRY32 lppe) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   return Walk(hSnapshot, lppe, false);
 }
 
 BOOL CloseToolhelp32Snapshot(HANDLE hSnapshot) {
-  core::Locked g;
+  CESIM_ENTRY(call);
   if (!core::Get<Snapshot>(hSnapshot) || !core::RemoveHandle(hSnapshot)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    core::SetError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   return TRUE;

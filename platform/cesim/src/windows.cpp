@@ -158,6 +158,9 @@ Window* Live(HWND hwnd) {
   return w && w->alive ? w : nullptr;
 }
 
+// Window classes and titles fold the Latin-1 letters as well as the ASCII
+// ones (the window manager's fold, not the rest of the platform's, which is
+// ASCII only: text/ascii_case.h).
 bool SameName(const std::u16string& a, const std::u16string& b) {
   auto fold = [](char16_t c) -> char16_t {
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (char16_t)(c - 32);
@@ -168,8 +171,6 @@ bool SameName(const std::u16string& a, const std::u16string& b) {
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }
-
-void SetError(DWORD error) { LastErrorSlot() = error; }
 
 bool Traced() { return g_state.world.count(SelfId()) == 0; }
 
@@ -244,8 +245,8 @@ std::string cesim::core::WindowName(HWND hwnd) {
 
 // ============================================================ classes
 ATOM RegisterClassW(const WNDCLASSW* wc) {
-  Locked g;
-  if (ShouldFail("RegisterClassW")) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
@@ -269,7 +270,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 }
 
 BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
-  Locked g;
+  CESIM_ENTRY(call);
   Class* c = FindClass(SelfProcess(), lpClassName);
   if (!c) {
     SetError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -286,16 +287,16 @@ BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
 // ============================================================ windows
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int,
                      int, int, int, HWND hWndParent, HMENU, HINSTANCE, LPVOID) {
-  Locked g;
+  CESIM_ENTRY(call);
   uint64_t start = Now();
   bool traced = Traced();
-  std::string call = "CreateWindowExW(" + Hex(dwExStyle) + ", " +
+  std::string line = "CreateWindowExW(" + Hex(dwExStyle) + ", " +
                      (IsAtom(lpClassName) ? std::to_string((uintptr_t)lpClassName)
                                           : Quote(lpClassName)) +
                      ", " + Quote(lpWindowName) + ", " + Hex(dwStyle) + ") = ";
   HWND hwnd = nullptr;
   Class* c = nullptr;
-  if (ShouldFail("CreateWindowExW")) {
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
   } else if (hWndParent) {
     SetError(ERROR_CALL_NOT_IMPLEMENTED);  // child windows are not simulated
@@ -309,16 +310,18 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     desc.exStyle = dwExStyle;
     desc.proc = c->proc;
     desc.fromClass = true;
-    hwnd = Create(g, desc);
+    hwnd = Create(call, desc);
   }
-  if (traced) TraceAt(start, call + WindowName(hwnd));
+  if (traced) TraceAt(start, line + WindowName(hwnd));
   return hwnd;
 }
 
-BOOL DestroyWindow(HWND hWnd) {
-  Locked g;
+namespace {
+
+// DestroyWindow, also as DefWindowProcW's answer to WM_CLOSE.
+BOOL DestroyTraced(Guard& call, HWND hWnd) {
   bool traced = Traced();
-  std::string call = "DestroyWindow(" + WindowName(hWnd) + ")";
+  std::string line = "DestroyWindow(" + WindowName(hWnd) + ")";
   Window* w = Live(hWnd);
   bool ok = false;
   if (!w) {
@@ -326,32 +329,40 @@ BOOL DestroyWindow(HWND hWnd) {
   } else if (w->tid != SelfId() || hWnd == g_state.desktop) {
     SetError(ERROR_ACCESS_DENIED);
   } else {
-    ok = Destroy(g, hWnd);
+    ok = Destroy(call, hWnd);
   }
-  if (traced) Trace(call + Failed(ok));
+  if (traced) Trace(line + Failed(ok));
   return ok;
 }
 
+}  // namespace
+
+BOOL DestroyWindow(HWND hWnd) {
+  CESIM_ENTRY(call);
+  return DestroyTraced(call, hWnd);
+}
+
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM, LPARAM) {
-  if (Msg == WM_CLOSE) DestroyWindow(hWnd);
+  CESIM_ENTRY(call);
+  if (Msg == WM_CLOSE) DestroyTraced(call, hWnd);
   return 0;
 }
 
 BOOL IsWindow(HWND hWnd) {
-  Locked g;
+  CESIM_ENTRY(call);
   return Live(hWnd) != nullptr;
 }
 
 // ============================================================ foreground
 HWND GetForegroundWindow() {
-  Locked g;
+  CESIM_ENTRY(call);
   return Live(g_state.foreground) ? g_state.foreground : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
-  Locked g;
+  CESIM_ENTRY(call);
   bool ok = false;
-  if (ShouldFail("SetForegroundWindow")) {
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
   } else if (!Live(hWnd)) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
@@ -364,12 +375,12 @@ BOOL SetForegroundWindow(HWND hWnd) {
 }
 
 HWND GetDesktopWindow() {
-  Locked g;
+  CESIM_ENTRY(call);
   return g_state.desktop;
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-  Locked g;
+  CESIM_ENTRY(call);
   if (Traced()) Trace("ShowWindow(" + WindowName(hWnd) + ", " + std::to_string(nCmdShow) + ")");
   Window* w = Live(hWnd);
   if (!w) {
@@ -395,8 +406,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 
 // ============================================================ queries
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
-  Locked g;
-  if (ShouldFail("FindWindowW")) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) {
     SetError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -411,8 +422,8 @@ HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
 }
 
 int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
-  Locked g;
-  Window* w = ShouldFail("GetClassNameW") ? nullptr : Live(hWnd);
+  CESIM_ENTRY(call);
+  Window* w = call.Fails() ? nullptr : Live(hWnd);
   if (!w) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -421,8 +432,8 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
 }
 
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
-  Locked g;
-  Window* w = ShouldFail("GetWindowTextW") ? nullptr : Live(hWnd);
+  CESIM_ENTRY(call);
+  Window* w = call.Fails() ? nullptr : Live(hWnd);
   if (!w) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -431,7 +442,7 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
 }
 
 LONG GetWindowLongW(HWND hWnd, int nIndex) {
-  Locked g;
+  CESIM_ENTRY(call);
   Window* w = Live(hWnd);
   if (!w) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
@@ -449,8 +460,8 @@ LONG GetWindowLongW(HWND hWnd, int nIndex) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
-  Locked g;
-  Window* w = ShouldFail("GetWindowThreadProcessId") ? nullptr : Live(hWnd);
+  CESIM_ENTRY(call);
+  Window* w = call.Fails() ? nullptr : Live(hWnd);
   if (!w) {
     SetError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;

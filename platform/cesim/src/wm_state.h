@@ -86,7 +86,6 @@ Window* Known(HWND hwnd);  // any window made since boot, or null
 Queue& QueueOf(DWORD tid);
 Queue* FindQueue(DWORD tid);
 bool SameName(const std::u16string& a, const std::u16string& b);  // ignoring case
-void SetError(DWORD error);
 // Whether the calling thread's calls go into the trace: the world's
 // application threads stay out of it.
 bool Traced();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,9 @@ struct Options {
 // host process. Shutdown ends every other simulated thread and forgets all.
 void Boot(const Options& options = Options());
 void Shutdown();
-bool Booted();
-const Options& CurrentOptions();
 
 // Milliseconds since boot (virtual or real).
 uint64_t Now();
-// Runs the device for `ms` while the driving thread sleeps.
-inline void Advance(DWORD ms) { Sleep(ms); }
 
 // Processes and threads.
 DWORD HostProcess();
@@ -60,10 +57,16 @@ void SetTraceOrigin(uint64_t now);      // time 0 of the printed trace
 void Record(const std::string& text);   // a line of a tool or simulated peer, at Now()
 void RecordAt(uint64_t time, const std::string& text);
 
-// Failure injection: from the `from`-th call on (always) or at that call only.
+// Failure injection: from the `from`-th call on (always) or at that call
+// only, counted from this Fail. Calls that have no way to fail ignore it.
 void Fail(const std::string& function, uint32_t from = 1, bool always = true);
 void ClearFailures();
+// Calls of a platform function since Boot, or since Fail named it last (the
+// count Fail's `from` refers to). Every platform call is counted, whoever
+// makes it; cesim's services do not reach one another through their entries.
 uint32_t CallCount(const std::string& function);
+// Every platform function called since Boot (or its last Fail), with its count.
+std::map<std::string, uint32_t> CallCounts();
 
 // What happens when the run stops on a deadlock or its time bound: by
 // default the report goes to stderr and the process exits with code 3.

@@ -118,8 +118,7 @@ void AddImage(const void* base, size_t size);
 }  // namespace mem
 
 namespace nled {
-// LEDs 0 .. count-1 exist (2 by default: 0 notification, 1 vibrator).
-void SetCount(UINT count);
+// LEDs 0 (notification) and 1 (the vibrator) exist.
 // OffOnBlink last set for the LED (0 until set).
 INT State(UINT led);
 }  // namespace nled

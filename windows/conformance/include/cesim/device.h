@@ -29,7 +29,6 @@ void Shutdown();
 
 // Milliseconds since Boot, on the real clock.
 uint64_t Now();
-inline void Advance(DWORD ms) { Sleep(ms); }
 
 DWORD HostProcess();
 // Threads of this process started since Boot and still running.

@@ -1,6 +1,7 @@
-// Running a script on the simulated device: boot with the module, the host
-// keyboard driver, the configuration application and the shell's desktop,
-// then each command at its script time, the wind-down and the unload.
+// Running a script on the simulated device and its world (platform/world):
+// boot with the module, the host keyboard driver, the configuration
+// application and the shell's desktop, then each command at its script time,
+// the wind-down and the unload.
 #pragma once
 
 #include "expect.h"

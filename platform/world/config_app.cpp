@@ -1,4 +1,4 @@
-#include "support/config_app.h"
+#include "config_app.h"
 
 #include <cesim/device.h>
 #include <cesim/wm.h>

@@ -1,12 +1,10 @@
 #include "sim_host.h"
 
-#include "support/host_image.h"
-
+#include "host_image.h"
 #include "tapmux.h"
 
 #include <cesim/device.h>
 #include <cesim/services.h>
-
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,90 +1,27 @@
-#include "world.h"
+#include "run.h"
 
-#include "support/config_app.h"
-#include "support/sim_host.h"
+#include <world/config_app.h>
+#include <world/sim_host.h>
+#include <world/world.h>
 
 #include <cesim/device.h>
 #include <cesim/registry.h>
 #include <cesim/services.h>
 #include <cesim/wm.h>
 
+#include <text/utf8.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace sim {
 namespace {
 
-const char kPowerStateKey[] = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Power\\State";
-const char16_t kControlClass[] = u"_TAPMUX_EVENTS_WND_CLASS_";
-
-std::u16string Widen(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char b = (unsigned char)s[i];
-    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    for (size_t k = 1; k < n && i + k < s.size(); k++) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
-      out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += (char16_t)c;
-    }
-  }
-  return out;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = (char)std::tolower((unsigned char)c);
-  return s;
-}
-
-std::string FileName(const std::string& path) {
-  size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string RegString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The host's FN key: the last key whose name begins with FUNC, in any case.
-LONG FnKeyOf(const Script& script) {
-  LONG fn = -1;
-  for (size_t k = 0; k < script.keys.size(); k++)
-    if (script.keys[k] && Lower(script.keys[k]->substr(0, 4)) == "func") fn = (LONG)k;
-  return fn;
-}
-
-void SetDword(HKEY root, const char16_t* path, const char16_t* name, DWORD value) {
-  HKEY key;
-  if (RegCreateKeyExW(root, path, 0, NULL, 0, 0, NULL, &key, NULL) != ERROR_SUCCESS) return;
-  RegSetValueExW(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof(value));
-  RegCloseKey(key);
-}
-
-DWORD ReadDword(const char16_t* path, const char16_t* name, DWORD fallback) {
-  HKEY key;
-  DWORD value = fallback, size = sizeof(value);
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS) return fallback;
-  if (RegQueryValueExW(key, name, NULL, NULL, (LPBYTE)&value, &size) != ERROR_SUCCESS) value = fallback;
-  RegCloseKey(key);
-  return value;
-}
-
-class World {
+class ScriptRun {
  public:
-  World(const Script& script, const RunOptions& options) : script_(script), options_(options) {}
+  ScriptRun(const Script& script, const RunOptions& options) : script_(script), options_(options) {}
 
   void Boot() {
     cesim::Options device;
@@ -104,9 +41,9 @@ class World {
     module_ = LoadLibraryW(u"tapmux.dll");
     if (module_ == NULL) throw std::runtime_error("tapmux.dll could not be loaded from " + options_.modulePath);
     SimHost::KeyNames names;
-    for (auto& key : script_.keys) names.push_back(key ? std::optional<std::u16string>(Widen(*key)) : std::nullopt);
+    for (auto& key : script_.keys) names.push_back(key ? std::optional<std::u16string>(text::Widen(*key)) : std::nullopt);
     SimHost::Options host;
-    host.fnKey = FnKeyOf(script_);
+    host.fnKey = world::FnKeyOf(script_.keys);
     host_ = std::make_unique<SimHost>(names, host);
     host_->Init();
     Sleep((DWORD)kBootMs);
@@ -138,8 +75,8 @@ class World {
   // the longest gesture timeout and a little more.
   void WindDown() {
     if (options_.real) {
-      DWORD press = ReadDword(u"Software\\Quorvane", u"KeyPressTimeout", 300);
-      DWORD doubleClick = ReadDword(u"Software\\Quorvane", u"DoubleClickTimeout", 300);
+      DWORD press = world::ReadDword(u"Software\\Quorvane", u"KeyPressTimeout", 300);
+      DWORD doubleClick = world::ReadDword(u"Software\\Quorvane", u"DoubleClickTimeout", 300);
       Sleep(std::min<DWORD>(std::max(press, doubleClick) + 100, (DWORD)kWindDownMs));
       return;
     }
@@ -162,7 +99,7 @@ class World {
       case Op::Foreground: cesim::wm::Bring(WindowOf(c.window)); break;
       case Op::ForegroundNone: cesim::wm::NoForeground(); break;
       case Op::Reg: cesim::reg::ApplyEdit(c.name, c.data, nullptr); break;
-      case Op::Lock: SetDword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", c.on ? 1 : 0); break;
+      case Op::Lock: world::SetLock(c.on); break;
       case Op::Ime: SimHost::SetImeMode((DWORD)c.value); break;
       case Op::ShellReady: cesim::shell::SetAPIReady(SH_SHELL, c.on); break;
       case Op::WmReady: cesim::shell::SetAPIReady(SH_WMGR, c.on); break;
@@ -187,33 +124,16 @@ class World {
       case Op::BluetoothTrayNone: cesim::bt::SetTray(false); break;
       case Op::BluetoothRadio: cesim::bt::SetRadio((DWORD)c.value); break;
       case Op::BluetoothLibrary: cesim::bt::SetLibrary(c.value != 0, c.value != 1, c.value != 2); break;
-      case Op::WifiAdapter: {
-        char value[16];
-        std::snprintf(value, sizeof value, "=dword:%08x", (unsigned)c.value);
-        cesim::reg::ApplyEdit(std::string("[") + kPowerStateKey + "]", RegString(c.name) + value, nullptr);
-        cesim::power::SetDevice(Widen(c.name), (CEDEVICE_POWER_STATE)c.value);
-        break;
-      }
-      case Op::WifiAdapterNone:
-        cesim::reg::ApplyEdit(std::string("[-") + kPowerStateKey + "]", "", nullptr);
-        break;
-      case Op::DisplayOrientation: {
-        static const std::map<int64_t, DWORD> dmdo = {{0, DMDO_0}, {90, DMDO_90}, {180, DMDO_180}, {270, DMDO_270}};
-        cesim::display::SetReportsOrientations(true);
-        cesim::display::SetOrientation(dmdo.at(c.value));
-        break;
-      }
+      case Op::WifiAdapter: world::SetWifiAdapter(c.name, (DWORD)c.value); break;
+      case Op::WifiAdapterNone: world::RemoveWifiAdapters(); break;
+      case Op::DisplayOrientation: world::SetDisplayOrientation((int)c.value); break;
       case Op::DisplayNoOrientation: cesim::display::SetReportsOrientations(false); break;
       case Op::RasConnections:
-        if (cesim::ras::Active().size() > (size_t)c.value)
+        if (!world::SetDataConnections((size_t)c.value))
           std::fprintf(stderr, "tapmux-sim: line %d: more connections are active already\n", c.line);
-        while (cesim::ras::Active().size() < (size_t)c.value) cesim::ras::Add(u"Internet");
         break;
-      case Op::PowerState:
-        cesim::power::SetSystemStateError(0);
-        cesim::power::SetSystemState((DWORD)c.value);
-        break;
-      case Op::PowerQueryFails: cesim::power::SetSystemStateError(ERROR_CALL_NOT_IMPLEMENTED); break;
+      case Op::PowerState: world::SetPowerState((DWORD)c.value); break;
+      case Op::PowerQueryFails: world::FailPowerStateQueries(); break;
       default: break;
     }
   }
@@ -226,20 +146,8 @@ class World {
 
   // The window the line names, made (again) when it does not exist.
   HWND WindowOf(const WindowSpec& desc) {
-    std::string id = desc.cls + '\n' + desc.title + '\n' + desc.process;
-    HWND& hwnd = windows_[id];
-    if (hwnd != NULL && IsWindow(hwnd)) return hwnd;
-    DWORD& pid = processes_[FileName(desc.process)];
-    if (pid == 0 || cesim::LiveThreadsOf(pid) == 0) pid = cesim::NewProcess(Widen(desc.process));
-    cesim::wm::AppWindow app;
-    app.cls = Widen(desc.cls);
-    app.title = Widen(desc.title);
-    app.pid = pid;
-    app.style = desc.style;
-    app.exStyle = desc.exStyle;
-    app.closesOnWmClose = !desc.ignoresClose;
-    hwnd = cesim::wm::Create(app);
-    return hwnd;
+    return applications_.WindowOf(desc.cls, desc.title, desc.process, desc.style, desc.exStyle,
+                                  !desc.ignoresClose);
   }
 
   const Script& script_;
@@ -248,8 +156,7 @@ class World {
   std::unique_ptr<SimHost> host_;
   HMODULE module_ = NULL;
   uint64_t origin_ = 0;
-  std::map<std::string, HWND> windows_;
-  std::map<std::string, DWORD> processes_;
+  world::Applications applications_;
 };
 
 }  // namespace
@@ -261,7 +168,7 @@ std::vector<TraceEntry> TraceSoFar() {
 }
 
 std::vector<TraceEntry> Run(const Script& script, const RunOptions& options) {
-  World world(script, options);
+  ScriptRun world(script, options);
   try {
     world.Boot();
     world.Play();
