@@ -347,6 +347,23 @@ TEST_F(RegImportTest, AsWindowsTheLinesItCannotReadAreSkippedAndTheRestApplied) 
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, TEXT("W")));
 }
 
+// Windows reads every number with the C runtime's wcstoul, whose range error
+// stays set once a number overflowed: a type of ffffffff is refused from then on.
+TEST_F(RegImportTest, AsWindowsATypeOfFfffffffIsRefusedOnceANumberOverflowed) {
+  std::vector<std::string> skipped;
+  EXPECT_TRUE(cesim::reg::ImportAsWindows(kHeader + "[HKCU\\T]\n"
+                                                    "\"a\"=hex(ffffffff):01\n"
+                                                    "\"b\"=hex:100000000\n"
+                                                    "\"c\"=hex(ffffffff):02\n"
+                                                    "\"d\"=hex(-1):03\n"
+                                                    "\"e\"=hex(fffffffe):04\n",
+                                          &skipped));
+  EXPECT_EQ((std::vector<std::string>{"4: bad hex byte", "5: bad type in hex(...):", "6: bad type in hex(...):"}),
+            skipped);
+  EXPECT_EQ((Data{0xFFFFFFFF, {1}}), Read(HKEY_CURRENT_USER, TEXT("T"), TEXT("a")));
+  EXPECT_EQ((Data{0xFFFFFFFE, {4}}), Read(HKEY_CURRENT_USER, TEXT("T"), TEXT("e")));
+}
+
 TEST_F(RegImportTest, AnImportSignalsNotificationsLikeThePlatformCalls) {
   Import("REGEDIT4\n[HKLM\\System\\State]\n");
   HKEY state = nullptr;

@@ -340,10 +340,9 @@ class Reader {
     if (data.compare(0, 4, u"hex(") == 0) {
       std::u16string type = data.substr(4);
       size_t end = 0;
-      bool overflow = false;
       bool prefix = type.size() > 1 && (type[1] == u'x' || type[1] == u'X');
-      op.type = type.empty() || prefix ? 0 : ParseUnsigned(type, 0, &end, &overflow);
-      if (type.empty() || prefix || type.compare(end, 2, u"):") != 0 || (overflow && op.type == UINT32_MAX)) {
+      op.type = type.empty() || prefix ? 0 : Number(type, 0, &end);
+      if (type.empty() || prefix || type.compare(end, 2, u"):") != 0 || (rangeError_ && op.type == UINT32_MAX)) {
         Skipped(i, "bad type in hex(...):");
         return false;
       }
@@ -392,8 +391,7 @@ class Reader {
   bool HexLine(size_t i, const std::u16string& text, size_t at, std::vector<BYTE>& data, bool* more) {
     while (at < text.size()) {
       size_t end = 0;
-      bool overflow = false;
-      uint32_t v = ParseUnsigned(text, at, &end, &overflow);
+      uint32_t v = Number(text, at, &end);
       if (v > 0xFF) return Bad(i, "bad hex byte");
       if (end == at) {
         at = SkipBlanks(text, at);
@@ -428,6 +426,16 @@ class Reader {
     return true;
   }
 
+  // Windows reads every number with the runtime's wcstoul, whose ERANGE
+  // stays for the rest of the file once one number overflowed: a type of
+  // ffffffff is taken for an overflow from then on.
+  uint32_t Number(const std::u16string& s, size_t at, size_t* end) {
+    bool overflow = false;
+    uint32_t v = ParseUnsigned(s, at, end, &overflow);
+    rangeError_ = rangeError_ || overflow;
+    return v;
+  }
+
   bool Bad(size_t i, const char* what) {
     Skipped(i, what);
     return false;
@@ -459,6 +467,7 @@ class Reader {
   std::vector<Op> ops_;
   std::vector<Skip> skips_;
   Open open_ = Open::NoKeyYet;
+  bool rangeError_ = false;
   HKEY root_ = nullptr;
   std::vector<std::u16string> path_;
 };
