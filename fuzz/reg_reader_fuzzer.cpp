@@ -33,7 +33,8 @@ void FuzzFile(const std::string& bytes) {
   const std::string tree = ExportAll();
   if (!imported) {
     FUZZ_CHECK(tree == empty, "a text that does not parse changes nothing");
-    FUZZ_CHECK(error.rfind("fuzz.reg:" + std::to_string(line) + ": ", 0) == 0, "the error names the file and line");
+    FUZZ_CHECK(error.rfind("fuzz.reg:" + std::to_string(line) + ": ", 0) == 0,
+               "the error names the file and line");
   }
   Reboot();
   std::vector<std::string> skipped;

@@ -69,7 +69,8 @@ struct Vocabulary {
 Vocabulary Sorted(const std::vector<std::string>& tokens) {
   Vocabulary v;
   v.all = tokens;
-  v.headers = Matching(tokens, [](const std::string& t) { return t.find("REGEDIT4") == 0 || t.find("Windows") == 0; });
+  v.headers = Matching(
+      tokens, [](const std::string& t) { return t.find("REGEDIT4") == 0 || t.find("Windows") == 0; });
   v.lineEnds = Matching(tokens, [](const std::string& t) { return t == "\n" || t == "\r\n" || t == "\r"; });
   v.roots = Matching(tokens, [](const std::string& t) { return t.find("HK") == 0 && t.back() == '\\'; });
   v.tags = Matching(tokens, [](const std::string& t) {

@@ -94,7 +94,8 @@ int Write(const std::string& dir, const std::string& dictionary, size_t count) {
       return 2;
     }
   }
-  std::vector<regdiff::Case> generated = regdiff::GeneratedCases(ReadFile(dictionary), kSeed, count, KeepsToItsKey);
+  std::vector<regdiff::Case> generated =
+      regdiff::GeneratedCases(ReadFile(dictionary), kSeed, count, KeepsToItsKey);
   cases.insert(cases.end(), generated.begin(), generated.end());
   std::ofstream list(dir + "/cases.txt", std::ios::binary);
   for (const regdiff::Case& c : cases) {
@@ -148,7 +149,8 @@ std::map<std::string, std::string> Expected(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     size_t space = line.find(' ');
-    out[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', space));
+    out[line.substr(0, space)] =
+        space == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', space));
   }
   return out;
 }
@@ -180,7 +182,8 @@ int Compare(const std::string& dir, const std::string& windowsTree, const std::s
     auto reason = expected.find(name);
     if (same && importAgrees) {
       agree++;
-      if (reason != expected.end()) std::printf("   NOTE %s agrees now; listed as: %s\n", name.c_str(), reason->second.c_str());
+      if (reason != expected.end())
+        std::printf("   NOTE %s agrees now; listed as: %s\n", name.c_str(), reason->second.c_str());
     } else if (reason != expected.end() && importAgrees) {
       known++;
       std::printf("   known %s: %s\n", name.c_str(), reason->second.c_str());
@@ -203,9 +206,10 @@ int Compare(const std::string& dir, const std::string& windowsTree, const std::s
     failed++;
     std::printf("FAIL %s is listed as an expected difference, but there is no such case\n", name.c_str());
   }
-  std::printf("== reg differential: %zu cases (%zu from the table, %zu generated): %zu agree, %zu expected "
-              "differences, %zu unlisted; cesim's import refuses %zu of them, naming the line\n",
-              total, total - generated, generated, agree, known, failed, refused);
+  std::printf(
+      "== reg differential: %zu cases (%zu from the table, %zu generated): %zu agree, %zu expected "
+      "differences, %zu unlisted; cesim's import refuses %zu of them, naming the line\n",
+      total, total - generated, generated, agree, known, failed, refused);
   return failed ? 1 : 0;
 }
 

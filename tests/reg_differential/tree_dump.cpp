@@ -13,7 +13,9 @@ const REGSAM kRead = KEY_READ;
 #endif
 
 const WCHAR* Wide(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
-std::u16string Units(const WCHAR* s, DWORD n) { return std::u16string(reinterpret_cast<const char16_t*>(s), n); }
+std::u16string Units(const WCHAR* s, DWORD n) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s), n);
+}
 
 std::string Hex(const BYTE* data, DWORD size) {
   std::string out;
@@ -63,7 +65,8 @@ std::string Escape(const std::u16string& name) {
   return out;
 }
 
-bool DumpTree(HKEY root, const std::u16string& path, const std::string& label, std::vector<std::string>* lines) {
+bool DumpTree(HKEY root, const std::u16string& path, const std::string& label,
+              std::vector<std::string>* lines) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, Wide(path), 0, kRead, &key) != ERROR_SUCCESS) return false;
   lines->push_back("K " + label);

@@ -19,7 +19,8 @@ namespace regdiff {
 
 // Appends the lines of the key `path` under `root` and of its subtree, keys
 // in the order they enumerate; false when the key cannot be opened.
-bool DumpTree(HKEY root, const std::u16string& path, const std::string& label, std::vector<std::string>* lines);
+bool DumpTree(HKEY root, const std::u16string& path, const std::string& label,
+              std::vector<std::string>* lines);
 
 std::string Escape(const std::u16string& name);
 

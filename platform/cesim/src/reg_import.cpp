@@ -191,14 +191,17 @@ class Reader {
     const std::u16string& first = lines_[0];
     std::u16string header = first.substr(SkipBlanks(first, 0));
     if (header == kHeader4 || header == kHeader5) return;
-    if (IsHeader(Trim(first))) throw ParseError{1, "text after the header: Windows imports nothing from the file"};
+    if (IsHeader(Trim(first)))
+      throw ParseError{1, "text after the header: Windows imports nothing from the file"};
     size_t next = 0;
     while (next < lines_.size() && Trim(lines_[next]).empty()) next++;
     if (next > 0 && next < lines_.size() && IsHeader(Trim(lines_[next])))
-      throw ParseError{1, "a blank line before the header: Windows reads the header from the first line only"};
+      throw ParseError{1,
+                       "a blank line before the header: Windows reads the header from the first line only"};
     if (header.compare(0, 3, u"\u00EF\u00BB\u00BF") == 0)
-      throw ParseError{1, "a UTF-8 byte order mark: Windows reads the file as code page 1252 and finds no "
-                          "header (save it as UTF-16LE or without the mark)"};
+      throw ParseError{1,
+                       "a UTF-8 byte order mark: Windows reads the file as code page 1252 and finds no "
+                       "header (save it as UTF-16LE or without the mark)"};
     if (header == u"REGEDIT") throw ParseError{1, "the Windows 3.1 format (REGEDIT) is not read"};
     throw ParseError{1, "missing header: expected REGEDIT4 or Windows Registry Editor Version 5.00"};
   }
@@ -239,7 +242,8 @@ class Reader {
 
   void DeleteKey(size_t i, const std::u16string& name) {
     open_ = Open::Deleted;
-    if (name.empty() || (name[0] != u'H' && name[0] != u'h')) return Skipped(i, "expected a key name after [-");
+    if (name.empty() || (name[0] != u'H' && name[0] != u'h'))
+      return Skipped(i, "expected a key name after [-");
     HKEY root = nullptr;
     std::vector<std::u16string> parts;
     if (!KeyPath(i, name, &root, &parts)) return;
@@ -342,7 +346,8 @@ class Reader {
       size_t end = 0;
       bool prefix = type.size() > 1 && (type[1] == u'x' || type[1] == u'X');
       op.type = type.empty() || prefix ? 0 : Number(type, 0, &end);
-      if (type.empty() || prefix || type.compare(end, 2, u"):") != 0 || (rangeError_ && op.type == UINT32_MAX)) {
+      if (type.empty() || prefix || type.compare(end, 2, u"):") != 0 ||
+          (rangeError_ && op.type == UINT32_MAX)) {
         Skipped(i, "bad type in hex(...):");
         return false;
       }
@@ -404,7 +409,8 @@ class Reader {
       data.push_back((BYTE)v);
       if (end < text.size() && text[end] != u',') {
         size_t next = SkipBlanks(text, end);
-        if (next < text.size() && text[next] == u'\\') return Bad(i, "a backslash continues the bytes only after a comma");
+        if (next < text.size() && text[next] == u'\\')
+          return Bad(i, "a backslash continues the bytes only after a comma");
         return Ends(i, text, next, "expected ',' between hex bytes");
       }
       at = end + (end < text.size() ? 1 : 0);
@@ -418,7 +424,8 @@ class Reader {
     while (++i < lines_.size()) {
       *at = SkipBlanks(lines_[i], 0);
       if (EndsOrComment(lines_[i], *at)) continue;
-      if (lines_[i][*at] == u'#') return Bad(i, "a # line between continued lines (only ; lines are comments there)");
+      if (lines_[i][*at] == u'#')
+        return Bad(i, "a # line between continued lines (only ; lines are comments there)");
       if (HexDigit(lines_[i][*at]) < 0) return Bad(i, "a continued line must begin with a hex byte");
       *text = lines_[i];
       return true;

@@ -3,10 +3,10 @@
 namespace cesim::reg::text {
 
 char16_t FromCodePage1252(unsigned char byte) {
-  static const char16_t k80To9F[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  static const char16_t k80To9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   return byte >= 0x80 && byte < 0xA0 ? k80To9F[byte - 0x80] : (char16_t)byte;
 }
 
@@ -30,7 +30,8 @@ Lines Decode(const std::string& bytes) {
   Lines out;
   std::u16string text = Characters(bytes, &out.unicode);
   size_t nul = text.find(u'\0');
-  bool moreAfterNul = nul != std::u16string::npos && text.find_first_not_of(u'\0', nul) != std::u16string::npos;
+  bool moreAfterNul =
+      nul != std::u16string::npos && text.find_first_not_of(u'\0', nul) != std::u16string::npos;
   text = text.substr(0, nul);
   size_t at = 0;
   for (;;) {
