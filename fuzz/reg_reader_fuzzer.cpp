@@ -1,32 +1,21 @@
 // The .reg reader on any bytes, as a whole file and as one edit (a key line
 // and a value line). Checking and importing agree on every input, nothing is
-// applied from a text that does not parse, and a tree that imported exports
-// to .reg text that imports back to the same tree.
+// applied from a text that does not parse, a text imports exactly when
+// Windows would skip none of its lines and then applies what Windows applies,
+// and a tree that imported exports to a .reg file that imports back to the
+// same tree.
 #include "fuzz_check.h"
 
 #include <cesim/device.h>
 #include <cesim/registry.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string ExportAll() {
-  return cesim::reg::Export(HKEY_LOCAL_MACHINE, u"") + cesim::reg::Export(HKEY_CURRENT_USER, u"");
-}
-
-// A UTF-16 file may name a key or value with a surrogate out of its pair,
-// which no UTF-8 export can carry.
-bool HasLoneSurrogate(const std::string& bytes) {
-  if (bytes.compare(0, 2, "\xFF\xFE") != 0) return false;
-  bool high = false;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    unsigned unit = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
-    bool isHigh = unit >= 0xD800 && unit < 0xDC00, isLow = unit >= 0xDC00 && unit < 0xE000;
-    if ((high && !isLow) || (!high && isLow)) return true;
-    high = isHigh;
-  }
-  return high;
+  return cesim::reg::ExportFile(HKEY_LOCAL_MACHINE, u"") + cesim::reg::ExportFile(HKEY_CURRENT_USER, u"");
 }
 
 void Reboot() {
@@ -41,19 +30,25 @@ void FuzzFile(const std::string& bytes) {
   bool valid = cesim::reg::CheckText(bytes, &line, &error);
   bool imported = cesim::reg::ImportText(bytes, "fuzz.reg", &error);
   FUZZ_CHECK(valid == imported, "CheckText and ImportText agree");
+  const std::string tree = ExportAll();
   if (!imported) {
-    FUZZ_CHECK(ExportAll() == empty, "a text that does not parse changes nothing");
-    FUZZ_CHECK(error.rfind("fuzz.reg:", 0) == 0, "the error names the file and line");
-    return;
+    FUZZ_CHECK(tree == empty, "a text that does not parse changes nothing");
+    FUZZ_CHECK(error.rfind("fuzz.reg:" + std::to_string(line) + ": ", 0) == 0,
+               "the error names the file and line");
   }
-  const std::string machine = cesim::reg::Export(HKEY_LOCAL_MACHINE, u"");
-  const std::string user = cesim::reg::Export(HKEY_CURRENT_USER, u"");
+  Reboot();
+  std::vector<std::string> skipped;
+  bool header = cesim::reg::ImportAsWindows(bytes, &skipped);
+  FUZZ_CHECK(imported == (header && skipped.empty()), "a text imports exactly when Windows skips none of it");
+  if (!imported) return;
+  FUZZ_CHECK(ExportAll() == tree, "an import applies what Windows applies");
+
+  const std::string machine = cesim::reg::ExportFile(HKEY_LOCAL_MACHINE, u"");
+  const std::string user = cesim::reg::ExportFile(HKEY_CURRENT_USER, u"");
   Reboot();
   for (const std::string* text : {&machine, &user}) {
     bool reimported = cesim::reg::ImportText(*text, "export.reg", &error);
-    if (!reimported && HasLoneSurrogate(bytes) && error.find("invalid UTF-8") != std::string::npos)
-      return;
-    if (!reimported) std::fprintf(stderr, "%s\n%s", error.c_str(), text->c_str());
+    if (!reimported) std::fprintf(stderr, "%s\n", error.c_str());
     FUZZ_CHECK(reimported, "an export imports");
   }
   FUZZ_CHECK(ExportAll() == machine + user, "an export imports back to the same tree");

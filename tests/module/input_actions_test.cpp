@@ -182,8 +182,7 @@ TEST_F(ActionTest, PasteFailuresCloseTheClipboardAndLeakNothing) {
 
 TEST_F(ActionTest, TypingPostsEachUnitAndDropsOnlyTheFirstCarriageReturn) {
   // a CR LF b CR LF c, stored with its control characters.
-  Configure(Type(3) + Dword("Method", 1) +
-            "\"Text\"=hex(1):61,00,0d,00,0a,00,62,00,0d,00,0a,00,63,00,00,00\n");
+  Configure(Type(3) + Dword("Method", 1) + "\"Text\"=\"a\\r\\nb\\r\\nc\"\n");
   Lines expected;
   for (int unit : {'a', '\n', 'b', '\r', '\n', 'c'}) {
     expected.push_back(Posted(0, unit, true));

@@ -246,8 +246,9 @@ class Reader {
     RegistryText block;
     block.line = line_ + 1;
     size_t start = i + 1;
-    // A line that begins with # is a comment here too (.reg text has none);
-    // it stays as a blank line so that line numbers hold.
+    // A line that begins with # is a script comment, also between continued
+    // hex bytes (where .reg text takes none); it stays as a blank line so
+    // that line numbers hold.
     for (i = start; i < lines.size() && Trim(lines[i]) != "end"; i++)
       block.text += (Trim(lines[i]).compare(0, 1, "#") == 0 ? "" : lines[i]) + "\n";
     if (i == lines.size()) throw BadInput{"registry without its end line"};
