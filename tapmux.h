@@ -79,6 +79,10 @@ extern volatile LONG VibrationThreadFinished;
 extern volatile LONG StateWatchThreadFinished;
 // Written by the control thread and the unloading thread only.
 extern HANDLE VibrationThreadHandle;
+// Set by the vibration thread as its very first act (cleared with its
+// finished flag after a stop): a thread not started yet when the module
+// unloads is left suspended instead of waited for.
+extern volatile LONG VibrationThreadStarted;
 
 // --------------------------------------------------------------- key path
 // The key whose key-down the hook last took. Written under StateLock (by

@@ -50,6 +50,22 @@ void PlayOwedPulse() {
 // under the loader lock it could not begin, and the unload would wait for it.
 bool Unloading() { return StopEvent && WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0; }
 
+// Waits for the thread to finish. A thread that has not started when the
+// module is unloading never will while the unload holds the loader lock (it
+// may have been created just before the unload began, and not yet had its
+// turn): it is suspended for good instead, so that it never runs the code
+// of a module that is gone, and nothing waits for it. False then.
+bool WaitForVibrationThread() {
+  while (ReadShared(&VibrationThreadFinished) != 1) {
+    if (ReadShared(&VibrationThreadStarted) == 0 && Unloading()) {
+      SuspendThread(VibrationThreadHandle);
+      return false;
+    }
+    Sleep(FinishedPollMs);
+  }
+  return true;
+}
+
 }  // namespace
 
 void RequestPulse() {
@@ -58,6 +74,7 @@ void RequestPulse() {
 }
 
 DWORD WINAPI VibrationThreadProc(LPVOID) {
+  InterlockedExchange(&VibrationThreadStarted, 1);
   ThreadStartCall();
   HANDLE events[2] = {VibrateStopEvent, VibrateEvent};
   for (;;) {
@@ -79,8 +96,9 @@ void StartVibrationThread() {
 void StopVibrationThread() {
   if (!VibrationThreadHandle) return;
   SetEvent(VibrateStopEvent);
-  WaitForFinished(VibrationThreadFinished);
+  WaitForVibrationThread();
   CloseHandle(VibrationThreadHandle);
   VibrationThreadHandle = NULL;
   InterlockedExchange(&VibrationThreadFinished, 0);
+  InterlockedExchange(&VibrationThreadStarted, 0);
 }

@@ -15,6 +15,7 @@ volatile LONG GestureThreadFinished;
 volatile LONG VibrationThreadFinished;
 volatile LONG StateWatchThreadFinished;
 HANDLE VibrationThreadHandle;
+volatile LONG VibrationThreadStarted;
 
 SharedKeyId LastKeyDown = {0, -1, 0};
 

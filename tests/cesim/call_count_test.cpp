@@ -99,6 +99,8 @@ TEST_F(CallCountTest, EveryPlatformCallCountsOnceUnderItsOwnName) {
       {"CreateThread", [&] { thread = CreateThread(nullptr, 0, Idle, nullptr, 0, nullptr); }},
       {"Sleep", [] { Sleep(1); }},
       {"GetExitCodeThread", [&] { GetExitCodeThread(thread, &word); }},
+      {"SuspendThread", [&] { SuspendThread(thread); }},
+      {"ResumeThread", [&] { ResumeThread(thread); }},
       {"GetTickCount", [] { GetTickCount(); }},
       {"InitializeCriticalSection", [&] { InitializeCriticalSection(&cs); }},
       {"EnterCriticalSection", [&] { EnterCriticalSection(&cs); }},

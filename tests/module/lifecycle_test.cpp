@@ -157,6 +157,52 @@ TEST_F(LifecycleTest, LoadAgainAfterUnloadStartsFresh) {
   Unload();
 }
 
+// The application's reload starts the vibration thread, and the host's
+// unload takes the loader lock before that thread has had its first turn:
+// it can never start while the unload runs, so the unload must not wait for
+// it; the thread stays suspended, never to run the unloaded module's code.
+// Whether the unload meets the thread before its start is the schedule's
+// choice: with seeds 4 and 63 it does (one thread is left, suspended), with
+// first-in-first-out it does not.
+struct RaceCase {
+  uint32_t seed;
+  size_t suspendedThreads;
+};
+
+class UnloadRaceTest : public ModuleTest, public ::testing::WithParamInterface<RaceCase> {
+  cesim::Options Options() override {
+    cesim::Options o;
+    o.seed = GetParam().seed;
+    o.timeBoundMs = 60000;
+    return o;
+  }
+};
+
+TEST_P(UnloadRaceTest, UnloadRightAfterAReloadStartedTheVibrationThread) {
+  Load();
+  ImportRegistry("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"VibrateOnKeyPress\"=dword:1\n");
+  DWORD pid = cesim::NewProcess(u"\\Windows\\tapmuxcfg.exe");
+  CloseHandle(cesim::StartThread(pid, [] {
+    Sleep(5);
+    SendMessageW(FindWindowW(u"_TAPMUX_EVENTS_WND_CLASS_", nullptr),
+                 RegisterWindowMessageW(u"_TAPMUX_SETTINGS_CHANGED_MESSAGE_"), 0, 0);
+  }));
+  Sleep(0);
+  Sleep(5);
+  uint64_t start = cesim::Now();
+  ASSERT_TRUE(FreeLibrary(module_));
+  module_ = nullptr;
+  EXPECT_LE(cesim::Now() - start, 1000u);
+  Sleep(10);  // the module's threads leave through the loader lock
+  EXPECT_EQ(cesim::LiveThreadsOf(cesim::HostProcess()), GetParam().suspendedThreads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UnloadRaceTest,
+                         ::testing::Values(RaceCase{0, 0}, RaceCase{4, 1}, RaceCase{63, 1}),
+                         [](const ::testing::TestParamInfo<RaceCase>& info) {
+                           return "seed" + std::to_string(info.param.seed);
+                         });
+
 // At process exit the detach waits for no thread and calls no other
 // library: a remapped key still held is not released then.
 TEST_F(LifecycleTest, ProcessExitDetachWaitsForNoThreadAndReleasesNoKey) {

@@ -157,6 +157,20 @@ BOOL CloseHandle(HANDLE hObject) {
   return TRUE;
 }
 
+namespace {
+
+// Only a thread that has not started can be suspended here; any other
+// fails with ERROR_CALL_NOT_IMPLEMENTED, as cesim does not model it.
+DWORD SuspendOrResume(HANDLE thread, bool suspend) {
+  CESIM_ENTRY(call);
+  int before = SuspendBeforeStart(thread, suspend);
+  if (before >= 0) return (DWORD)before;
+  SetError(before == -1 ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
+  return (DWORD)-1;
+}
+
+}  // namespace
+
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStartAddress,
                     LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) {
   CESIM_ENTRY(call);
@@ -170,6 +184,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStart
   if (lpThreadId) *lpThreadId = 0;
   return h;
 }
+
+DWORD SuspendThread(HANDLE hThread) { return SuspendOrResume(hThread, true); }
+
+DWORD ResumeThread(HANDLE hThread) { return SuspendOrResume(hThread, false); }
 
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
   CESIM_ENTRY(call);

@@ -32,6 +32,10 @@ struct SimThread {
   std::string what;  // the wait, for the deadlock report
   uint64_t seq = 0;  // when it began to wait: the first-in-first-out order
   bool killed = false;
+  // Suspended before its start: it does not start until resumed. (cesim
+  // models suspension only there; a thread that has started cannot be.)
+  bool started = false;
+  bool suspended = false;
   std::condition_variable cv;
   std::thread os;
   DWORD lastError = 0;

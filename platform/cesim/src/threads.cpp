@@ -35,12 +35,15 @@ void ThreadMain(std::shared_ptr<SimThread> self, std::function<DWORD()> body) {
   try {
     if (g_schedule.options.real) {
       self->state = SimThread::State::Running;
-      WaitUntil(lock, [] { return !LoaderLockHeld(); }, kForever, "the loader lock");
+      SimThread* raw = self.get();
+      WaitUntil(lock, [raw] { return !LoaderLockHeld() && !raw->suspended; }, kForever,
+                "its start (the loader lock, or suspended)");
     } else {
       self->cv.wait(lock, [&] { return g_schedule.running == self.get(); });
       self->state = SimThread::State::Running;
       if (self->killed) throw ThreadKilled{};
     }
+    self->started = true;
     lock.unlock();
     code = body();
     lock.lock();
@@ -134,8 +137,9 @@ HANDLE StartThread(DWORD pid, std::function<DWORD()> body, std::string name) {
   t->pid = pid;
   t->name = StartName(name, t->id);
   t->state = SimThread::State::Waiting;
-  t->ready = [] { return !LoaderLockHeld(); };
-  t->what = "its start (the loader lock)";
+  SimThread* raw = t.get();
+  t->ready = [raw] { return !LoaderLockHeld() && !raw->suspended; };
+  t->what = "its start (the loader lock, or suspended)";
   t->seq = ++g_schedule.seq;
   g_schedule.threads.push_back(t);
   t->os = std::thread(ThreadMain, t, std::move(body));
@@ -157,6 +161,17 @@ size_t LiveThreadsOf(DWORD pid) {
 void OnThreadExit(std::function<void(DWORD)> callback) { ExitHooks().push_back(std::move(callback)); }
 
 DWORD& LastErrorSlot() { return t_self ? t_self->lastError : t_lastError; }
+
+int SuspendBeforeStart(HANDLE h, bool suspend) {
+  auto object = Get<ThreadObject>(h);
+  if (!object) return -1;
+  SimThread& t = *object->thread;
+  if (t.started || t.state == SimThread::State::Exited) return -2;
+  int before = t.suspended ? 1 : 0;
+  t.suspended = suspend;
+  Changed();
+  return before;
+}
 
 DWORD ThreadExitCode(HANDLE h) {
   auto object = Get<ThreadObject>(h);

@@ -34,6 +34,10 @@ void OnThreadExit(std::function<void(DWORD tid)> callback);
 // The calling thread's last-error word.
 DWORD& LastErrorSlot();
 inline void SetError(DWORD error) { LastErrorSlot() = error; }
+// Suspends a thread handle's thread, or resumes it, before it has started;
+// the count of suspensions before (0 or 1), -1 for no thread handle, -2 for
+// a thread that has started.
+int SuspendBeforeStart(HANDLE thread, bool suspend);
 // The exit code of a thread handle's thread (STILL_ACTIVE while it runs).
 DWORD ThreadExitCode(HANDLE thread);
 // Ends the other threads of a process (they unwind from their current wait).
