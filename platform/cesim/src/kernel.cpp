@@ -161,8 +161,8 @@ namespace {
 
 // Only a thread that has not started can be suspended here; any other
 // fails with ERROR_CALL_NOT_IMPLEMENTED, as cesim does not model it.
+// Called from an entry, with the state lock held.
 DWORD SuspendOrResume(HANDLE thread, bool suspend) {
-  CESIM_ENTRY(call);
   int before = SuspendBeforeStart(thread, suspend);
   if (before >= 0) return (DWORD)before;
   SetError(before == -1 ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
@@ -185,9 +185,15 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStart
   return h;
 }
 
-DWORD SuspendThread(HANDLE hThread) { return SuspendOrResume(hThread, true); }
+DWORD SuspendThread(HANDLE hThread) {
+  CESIM_ENTRY(call);
+  return SuspendOrResume(hThread, true);
+}
 
-DWORD ResumeThread(HANDLE hThread) { return SuspendOrResume(hThread, false); }
+DWORD ResumeThread(HANDLE hThread) {
+  CESIM_ENTRY(call);
+  return SuspendOrResume(hThread, false);
+}
 
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
   CESIM_ENTRY(call);
