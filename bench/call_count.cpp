@@ -2,7 +2,9 @@
 // virtual time, where the driving thread runs alone while it calls KeyTrap:
 // what cesim's call counts (cesim::CallCounts, every platform call) grew by
 // over the call. Exits with 1 when an event of an unbound key makes any
-// platform call but its one GetTickCount, or writes a trace line, and when a
+// platform call but the two that hold the configuration (claiming a hazard
+// slot, InterlockedCompareExchange, and giving it back, InterlockedExchange),
+// or writes a trace line, and when a
 // benchmark's configuration does not reach the path it is meant for (a bound
 // key that passes, a reload that loaded nothing).
 #include "configurations.h"
@@ -61,7 +63,7 @@ void Report(const char* event, const EventCounts& counts) {
 
 // Pairs of events of `key`, each pair as a fresh press: an unbound key's
 // key-down ends the gesture sequence afterwards, uncounted. True when the
-// key passes with one GetTickCount per event and nothing else (`bound`
+// key passes with the hold of the configuration and nothing else (`bound`
 // false), or when every event is dropped (`bound` true).
 bool Measure(const char* title, INT key, bool bound) {
   bench::KeyTrapProc keyTrap = bench::KeyTrap();
@@ -76,9 +78,9 @@ bool Measure(const char* title, INT key, bool bound) {
   Report("key-down", down);
   Report("key-up", up);
   if (bound) return down.swallowed == Pairs && up.swallowed == Pairs;
-  const Counts onlyTheClock = {{"GetTickCount", Pairs}};
-  return down.calls == onlyTheClock && up.calls == onlyTheClock && down.traceLines == 0 && up.traceLines == 0 && down.swallowed == 0 &&
-         up.swallowed == 0;
+  const Counts onlyTheHold = {{"InterlockedCompareExchange", Pairs}, {"InterlockedExchange", Pairs}};
+  return down.calls == onlyTheHold && up.calls == onlyTheHold && down.traceLines == 0 && up.traceLines == 0 &&
+         down.swallowed == 0 && up.swallowed == 0;
 }
 
 // The reload benchmark's largest configuration binds its last key.
@@ -104,7 +106,8 @@ int main() {
   bool remap = Measure("remapped key", bench::RemapKey, true);
   bool reload = LoadsManyKeys();
   bench::Stop();
-  bool ok = Check(untouched, "an unbound key's event makes one platform call, GetTickCount");
+  bool ok = Check(untouched,
+                  "an unbound key's event makes two platform calls, the hold of the configuration");
   ok = Check(gesture && process && remap, "the bound keys' events are all dropped") && ok;
   ok = Check(reload, "the 1000-key configuration loads") && ok;
   return ok ? 0 : 1;

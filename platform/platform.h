@@ -6,15 +6,16 @@
 
 #if defined(_WIN32_WCE)
 // The device: the Windows Mobile 6 SDK's headers; every call is coredll's
-// (toolhelp.lib for the snapshots), IsAPIReady and the thread-start
-// ordinal included.
+// (toolhelp.lib for the snapshots, and IsAPIReady and the thread-start call
+// looked up in coredll at run time). Not compiled here: see the README's
+// "Building for the device".
 #include <windows.h>
 #include <nled.h>
 #include <pm.h>
 #include <ras.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
-#include <pkfuncs.h>
-#include <bt_api.h>
+#include "wince/ce_extra.h"
 #elif defined(_WIN32)
 #include <windows.h>
 #include "win32/ce_calls.h"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # check-imports passes an archive of allowed imports, naming them, and fails
-# one with foreign imports, naming each with its object.
+# one with foreign imports, naming each with its object, and with a global
+# that has a destructor to run.
 # Usage: check_imports_test.sh CHECK_IMPORTS ALLOWED.a FOREIGN.a
 check=$1
 failed=0
@@ -26,5 +27,6 @@ run "$3" 1
 expect "__sync_fetch_and_add_4 *imports_foreign.cpp.o"
 expect "operator new(unsigned int) *imports_foreign.cpp.o"
 expect "__aeabi_atexit"
+expect "objects with constructors or destructors of globals: imports_foreign.cpp.o"
 expect "not on the device (4)"
 exit $failed
