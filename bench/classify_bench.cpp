@@ -1,6 +1,6 @@
 // ClassifyPresses, the pure classification of recorded press times, over
 // the shapes of sequence the gesture thread meets on each 10 ms scan.
-#include "hook/press_tracking.h"
+#include "hook/classify_presses.h"
 
 #include <benchmark/benchmark.h>
 

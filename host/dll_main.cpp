@@ -4,8 +4,8 @@
 #include "control/control_thread.h"
 #include "device/state_watch.h"
 #include "device/vibration.h"
+#include "hook/gesture_thread.h"
 #include "hook/held_keys.h"
-#include "hook/press_tracking.h"
 #include "host/workers.h"
 #include "tapmux.h"
 

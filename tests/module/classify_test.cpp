@@ -1,5 +1,5 @@
 // Classification of press times into gestures, as a table.
-#include "hook/press_tracking.h"
+#include "hook/classify_presses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
-// Press tracking: the gesture thread and the classification of press times.
+// The classification of press times: a pure function of the times, the
+// timeouts and the time now.
 #pragma once
 
 #include "config/model.h"
-
-DWORD WINAPI GestureThreadProc(LPVOID);
 
 // One classification step over an open sequence of press times. A sequence
 // of PressTimeCapacity times gives at most half as many gestures.

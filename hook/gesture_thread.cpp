@@ -6,10 +6,11 @@
 // key-down, so the time since it is taken as a signed difference: negative
 // until then, and right across the wrap of the tick count. The first repeat
 // thus comes 200 ms plus the interval after the key-down.
-#include "hook/press_tracking.h"
+#include "hook/gesture_thread.h"
 
 #include "actions/execute_action.h"
 #include "config/loader.h"
+#include "hook/classify_presses.h"
 #include "host/workers.h"
 #include "tapmux.h"
 
@@ -17,42 +18,6 @@ namespace {
 
 // While a record is open the thread scans it at this period.
 const DWORD ScanPeriodMs = 10;
-
-void Run(Classification& result, DWORD* i, UINT gesture, DWORD entries) {
-  result.Gestures[result.GestureCount++] = gesture;
-  *i += entries;
-}
-
-}  // namespace
-
-Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD keyPressTimeout,
-                               DWORD doubleClickTimeout, bool hasDoubleClickAction) {
-  Classification result;
-  result.GestureCount = 0;
-  const DWORD n = count;
-  DWORD i = 0;
-  while (i < n && result.GestureCount < PressTimeCapacity) {
-    if (n % 2 == 1) {
-      if (i + 1 == n) {
-        if ((DWORD)(now - times[i]) < keyPressTimeout) break;
-        Run(result, &i, LongPress, 1);
-      } else if (i + 2 < n) {
-        Run(result, &i, DoubleClick, 3);
-      } else {
-        break;
-      }
-    } else if (i + 3 < n) {
-      Run(result, &i, DoubleClick, 4);
-    } else {
-      if ((DWORD)(now - times[i + 1]) < doubleClickTimeout && hasDoubleClickAction) break;
-      Run(result, &i, Click, 2);
-    }
-  }
-  result.Consumed = i;
-  return result;
-}
-
-namespace {
 
 void Classify(const Configuration& config, PressState& state, WindowRule* rule, DWORD now) {
   const GlobalSettings& settings = config.Settings;
