@@ -2,6 +2,8 @@
 // it makes, in order.
 #include "action_harness.h"
 
+#include "support/model_builder.h"
+
 #include "actions/execute_action.h"
 #include "tapmux.h"
 
@@ -15,18 +17,15 @@ class DispatchTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    MakeDefaultRule(rule_, &binding_);
+    rule_ = model_.Binding({RuleSpec{0, u""}})->Rules[0];
     config_.Settings.VibrateOnAction = 1;
   }
-  // A RunProgram action with `path` (empty for none) as the action of `gesture`.
-  void Give(UINT gesture, const std::u16string& path) {
-    paths_[gesture] = path;
-    Action& action = actions_[gesture];
-    action.ActionType = ActionRunProgram;
-    action.Payload.RunProgram.Path = String{paths_[gesture].c_str(), (DWORD)paths_[gesture].size()};
-    action.Payload.RunProgram.Argument = EmptyString;
-    rule_.GestureActions[gesture] = &action;
+  void TearDown() override {
+    model_.Free();
+    DeviceTest::TearDown();
   }
+  // A RunProgram action with `path` (empty for none) as the action of `gesture`.
+  void Give(UINT gesture, const std::u16string& path) { rule_->GestureActions[gesture] = model_.RunProgram(path); }
   // RunProgram of "\gN.exe" as the action of gesture N.
   void Give(UINT gesture) { Give(gesture, u"\\g" + std::u16string(1, u'0' + gesture) + u".exe"); }
   // Runs `gesture` with LastKeyDown set; returns the pulses it asked for.
@@ -38,35 +37,33 @@ class DispatchTest : public DeviceTest {
     EXPECT_EQ(LastKeyDown.Load(), NoKey);
     return PendingPulseCount - before;
   }
-  KeyBinding binding_ = {};
-  WindowRule rule_ = {};
+  ModelBuilder model_;
+  WindowRule* rule_ = nullptr;
   Configuration config_ = {};
-  Action actions_[GestureCount] = {};
-  std::u16string paths_[GestureCount];
 };
 
 TEST_F(DispatchTest, AbsentRuleOrEmptyEntryOnlyClearsLastKeyDown) {
   Give(DoubleClick);
   EXPECT_EQ(Execute(nullptr, Click), 0);
-  EXPECT_EQ(Execute(&rule_, Click), 0);
+  EXPECT_EQ(Execute(rule_, Click), 0);
   EXPECT_EQ(cesim::TraceTexts(), Lines());
 }
 
 TEST_F(DispatchTest, RunsTheGesturesOwnActionAfterOnePulse) {
   for (UINT g = 0; g < GestureCount; g++) Give(g);
   for (UINT g = 0; g < GestureCount; g++) {
-    EXPECT_EQ(Execute(&rule_, g), 1);
+    EXPECT_EQ(Execute(rule_, g), 1);
     std::string file = "\"\\g" + std::to_string(g) + ".exe\"";
     EXPECT_EQ(cesim::TraceTexts(),
               Lines{"ShellExecuteEx({lpVerb=\"Open\", lpFile=" + file + ", lpParameters=NULL, nShow=1})"});
   }
   config_.Settings.VibrateOnAction = 0;
-  EXPECT_EQ(Execute(&rule_, Click), 0);
+  EXPECT_EQ(Execute(rule_, Click), 0);
 }
 
 TEST_F(DispatchTest, PulseIsOwedEvenWhenTheActionDoesNothing) {
   Give(Click, u"");  // empty Path
-  EXPECT_EQ(Execute(&rule_, Click), 1);
+  EXPECT_EQ(Execute(rule_, Click), 1);
   EXPECT_EQ(cesim::TraceTexts(), Lines());
 }
 
