@@ -5,6 +5,7 @@
 // points on the gesture thread, and unloads while work is in flight. Nothing
 // crashes or hangs, every unload leaves no thread, handle or pressed key.
 #include "hook_harness.h"
+#include "support/model_checks.h"
 #include "support/model_view.h"
 
 #include "config/loader.h"
@@ -165,6 +166,8 @@ TEST_P(ValueTest, WrongTypeOrSizeGivesWhatTheLoaderDocuments) {
   SetRaw(c.path, c.value, c.type, c.data);
   LoadConfiguration();
   EXPECT_TRUE(c.holds(*CurrentConfiguration()));
+  Faults faults = ConfigurationFaults(*CurrentConfiguration());
+  EXPECT_TRUE(faults.empty()) << Describe(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ValueTest, ::testing::ValuesIn(ValueCases),
