@@ -8,13 +8,7 @@
 
 namespace {
 
-class RealModeTest : public DeviceTest {
-  cesim::Options Options() override {
-    cesim::Options o;
-    o.real = true;
-    return o;
-  }
-};
+class RealModeTest : public RealTime<DeviceTest> {};
 
 TEST_F(RealModeTest, ThreadsHandEventsBackAndForth) {
   HANDLE ping = CreateEventW(nullptr, FALSE, FALSE, nullptr);

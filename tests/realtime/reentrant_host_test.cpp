@@ -49,13 +49,7 @@ const char* const Configuration = R"(REGEDIT4
 "WindowText"="Other"
 )";
 
-class ReentrantHostTest : public ModuleTest {
-  cesim::Options Options() override {
-    cesim::Options o;
-    o.real = true;
-    return o;
-  }
-};
+class ReentrantHostTest : public RealTime<ModuleTest> {};
 
 TEST_F(ReentrantHostTest, KeyTrapOnTheGestureThreadBesideTheHostsOwn) {
   ImportRegistry(Configuration);

@@ -26,13 +26,7 @@ const char* const Configuration = R"(REGEDIT4
 "KeyRepeatInterval"=dword:1
 )";
 
-class ReloadStressTest : public ModuleTest {
-  cesim::Options Options() override {
-    cesim::Options o;
-    o.real = true;
-    return o;
-  }
-};
+class ReloadStressTest : public RealTime<ModuleTest> {};
 
 TEST_F(ReloadStressTest, ReloadsRaceTheKeyPath) {
   ImportRegistry(Configuration);

@@ -110,13 +110,7 @@ class Worker {
   HANDLE thread_;
 };
 
-class StressTest : public ModuleTest {
-  cesim::Options Options() override {
-    cesim::Options o;
-    o.real = true;
-    return o;
-  }
-};
+class StressTest : public RealTime<ModuleTest> {};
 
 TEST_F(StressTest, EverythingAtOnceThenUnloadWhileTheWorldRuns) {
   ImportRegistry(Configuration);
