@@ -9,13 +9,13 @@
 #pragma once
 
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include <world/sim_host.h>
 
 #include <cesim/registry.h>
 #include <cesim/services.h>
 #include <cesim/wm.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,13 +48,7 @@ class ActionTest : public ModuleTest {
   // Replaces the configuration by key 5 with `clickValues` as its Click
   // action and has the module reload it.
   void Configure(const std::string& clickValues) {
-    ImportRegistry(
-        "Windows Registry Editor Version 5.00\n\n"
-        "[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\5]\n\"Active\"=dword:1\n\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\5\\*]\n\"ProcessKey\"=dword:1\n\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\5\\*\\Click]\n" +
-        clickValues + "\n");
+    ImportRegistry(RegFile(Deleted(ConfigurationRoot) + ClickKey("5", clickValues)));
     app_->SettingsChanged();
   }
 
@@ -85,30 +79,7 @@ class ActionTest : public ModuleTest {
   std::unique_ptr<SimHost> host_;
 };
 
-// Text as a quoted .reg name or string: backslashes and quotes escaped.
-inline std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-// .reg value lines: Dword("KeyCode", 65) is "KeyCode"=dword:00000041.
-inline std::string Dword(const std::string& name, DWORD value) {
-  char data[16];
-  std::snprintf(data, sizeof data, "%08x", value);
-  return Quoted(name) + "=dword:" + data + "\n";
-}
-
-// A string value holding `value`.
-inline std::string Sz(const std::string& name, const std::string& value) {
-  return Quoted(name) + "=" + Quoted(value) + "\n";
-}
-
 inline std::string Type(DWORD actionType) { return Dword("ActionType", actionType); }
-
 
 // A silent key press and release as the trace shows them.
 inline std::string Down(int vk) { return "keybd_event(" + std::to_string(vk) + ", 0, 0x4, 0)"; }

@@ -7,13 +7,13 @@
 #pragma once
 
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include <world/sim_host.h>
 
 #include <cesim/registry.h>
 #include <cesim/services.h>
 #include <cesim/wm.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,50 +21,6 @@
 namespace hook {
 
 typedef std::vector<std::string> Lines;
-
-// .reg text: the configuration's keys, rules and actions.
-inline std::string Dword(const std::string& name, DWORD value) {
-  char data[16];
-  snprintf(data, sizeof(data), "%08x", value);
-  return "\"" + name + "\"=dword:" + data + "\n";
-}
-inline std::string Key(const std::string& id) {
-  return "HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\" + id;
-}
-inline std::string Binding(const std::string& id, bool active = true) {
-  return "[" + Key(id) + "]\n\"Active\"=dword:" + (active ? "1" : "0") + "\n\n";
-}
-// A rule subkey with its values, e.g. "\"ProcessKey\"=dword:1\n".
-inline std::string Rule(const std::string& id, const std::string& name, const std::string& values) {
-  return "[" + Key(id) + "\\" + name + "]\n" + values + "\n";
-}
-// A RunProgram action of the rule for `gesture` ("Click", ...), opening "\<program>".
-inline std::string Program(const std::string& id, const std::string& rule,
-                           const std::string& gesture, const std::string& program) {
-  return "[" + Key(id) + "\\" + rule + "\\" + gesture + "]\n\"ActionType\"=dword:1\n\"Path\"=\"\\\\" +
-         program + "\"\n\n";
-}
-inline std::string Settings(const std::string& values) {
-  return "[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n" + values + "\n";
-}
-
-// A gesture-mode binding of `id` ("*" rule) with actions click.exe, double.exe
-// and long.exe for the gestures listed.
-inline std::string GestureKey(const std::string& id, bool click = true, bool doubleClick = true,
-                              bool longPress = true) {
-  std::string reg = Binding(id) + Rule(id, "*", "\"ProcessKey\"=dword:1\n");
-  if (click) reg += Program(id, "*", "Click", "click.exe");
-  if (doubleClick) reg += Program(id, "*", "DoubleClick", "double.exe");
-  if (longPress) reg += Program(id, "*", "LongPress", "long.exe");
-  return reg;
-}
-
-// A remap binding of `id` to virtual key `vk`.
-inline std::string RemapKey(const std::string& id, LONG vk, bool repeat = false, LONG interval = 0) {
-  return Binding(id) + Rule(id, "*",
-                            Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", vk) +
-                                Dword("RepeatKey", repeat) + Dword("KeyRepeatInterval", interval));
-}
 
 inline std::string Press(int vk) { return "keybd_event(" + std::to_string(vk) + ", 0, 0x4, 0)"; }
 inline std::string Release(int vk) { return "keybd_event(" + std::to_string(vk) + ", 0, 0x6, 0)"; }

@@ -5,6 +5,7 @@
 // points on the gesture thread, and unloads while work is in flight. Nothing
 // crashes or hangs, every unload leaves no thread, handle or pressed key.
 #include "hook_harness.h"
+#include "support/model_checks.h"
 #include "support/model_view.h"
 
 #include "config/loader.h"
@@ -161,11 +162,12 @@ class ValueTest : public RegistryReadTest, public ::testing::WithParamInterface<
 
 TEST_P(ValueTest, WrongTypeOrSizeGivesWhatTheLoaderDocuments) {
   const ValueCase& c = GetParam();
-  ImportRegistry(std::string("REGEDIT4\n\n") + Binding("5") + Rule("5", "*", Dword("ProcessKey", 1)) +
-                 Program("5", "*", "Click", "click.exe"));
+  ImportRegistry(RegFile(Binding("5") + Rule("5", "*", Dword("ProcessKey", 1)) + Program("5", "*", "Click", "click.exe")));
   SetRaw(c.path, c.value, c.type, c.data);
   LoadConfiguration();
   EXPECT_TRUE(c.holds(*CurrentConfiguration()));
+  Faults faults = ConfigurationFaults(*CurrentConfiguration());
+  EXPECT_TRUE(faults.empty()) << Describe(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ValueTest, ::testing::ValuesIn(ValueCases),
@@ -177,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueTest, ::testing::ValuesIn(ValueCases),
 // one) ends the enumeration instead of skipping indices for ever: the load
 // returns with what it could read.
 TEST_F(RegistryReadTest, EnumerationThatKeepsFailingEnds) {
-  ImportRegistry(std::string("REGEDIT4\n\n") + Binding("5") + Rule("5", "*", Dword("ProcessKey", 1)) +
-                 "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Class]\n\"Notes\"=\"\"\n");
+  ImportRegistry(RegFile(Binding("5") + Rule("5", "*", Dword("ProcessKey", 1)) +
+                         Exceptions("Class", Sz("Notes", ""))));
   cesim::Fail("RegEnumKeyExW", 1, true);
   cesim::Fail("RegEnumValueW", 1, true);
   LoadConfiguration();
@@ -277,7 +279,7 @@ TEST_F(ControlTest, WindowsThatAreNoneOrGoneAreRefusedOrOutlived) {
 }
 
 TEST_F(ControlTest, ClosedBeforeTheFirstLoadNoConfigurationEverComes) {
-  ImportRegistry("REGEDIT4\n\n" + GestureKey("3"));
+  ImportRegistry(RegFile(GestureKey("3")));
   Load(false);
   host_.reset(new SimHost(Names(8)));
   host_->Init();
@@ -311,8 +313,7 @@ TEST_F(ControlTest, QuitMessageEndsTheControlChannel) {
 DWORD_PTR NullKeyTable = 0;  // a host variable that holds no key table
 
 TEST_F(HookTest, KeyTableVariableHoldingNullIsAnEmptyTable) {
-  ImportRegistry("REGEDIT4\n\n" + Binding("3") + Rule("3", "*", Dword("ProcessKey", 1)) + "[" + Key("3") +
-                 "\\*\\Click]\n\"ActionType\"=dword:b\n\n");
+  ImportRegistry(RegFile(ClickKey("3", Dword("ActionType", 11))));
   Load();
   SimHost host({u"Up", u"FUNC", u"Left", u"Key3"});
   SimHost::InitArgs args = host.Args();
@@ -335,9 +336,7 @@ TEST_F(HookTest, KeyTableVariableHoldingNullIsAnEmptyTable) {
 TEST_F(HookTest, HostThatOffersTheReplayedKeyToKeyTrapAgain) {
   SimHost::Options options;
   options.reenter = true;
-  Start(Binding("3") + Rule("3", "*", Dword("ProcessKey", 1)) + "[" + Key("3") +
-            "\\*\\Click]\n\"ActionType\"=dword:b\n\n",
-        Names(8), options);
+  Start(ClickKey("3", Dword("ActionType", 11)), Names(8), options);
   EXPECT_EQ(host_->Down(3), 0);
   EXPECT_EQ(host_->Up(3), 0);
   Sleep(1000);
@@ -383,8 +382,7 @@ const InFlightCase InFlightCases[] = {
        Sleep(300);
      }},
     {"remapped_key_held_then_taken_by_a_gesture_rule",
-     RemapKey("3", 65) + Rule("3", "notes",
-                              Dword("ProcessKey", 1) + Dword("MatchType", 0) + "\"WindowText\"=\"Notes\"\n") +
+     RemapKey("3", 65) + Rule("3", "notes", Dword("ProcessKey", 1) + Dword("MatchType", 0) + Sz("WindowText", "Notes")) +
          Program("3", "notes", "Click", "notes.exe"),
      [](SimHost& h) {
        h.Down(3);
@@ -394,8 +392,7 @@ const InFlightCase InFlightCases[] = {
        h.Down(3);  // the host repeats the key-down while it is held
      }},
     {"action_waiting_inside_native_key_press",
-     Binding("3") + Rule("3", "*", Dword("ProcessKey", 1)) + "[" + Key("3") +
-         "\\*\\Click]\n\"ActionType\"=dword:b\n\n",
+     ClickKey("3", Dword("ActionType", 11)),
      [](SimHost& h) {
        h.Down(3);
        h.Up(3);
@@ -409,20 +406,20 @@ const InFlightCase InFlightCases[] = {
      }},
     {"reload_stopping_the_vibration_thread", Vibrating,
      [](SimHost&) {
-       ImportRegistry("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"VibrateOnKeyPress\"=dword:0\n");
+       ImportRegistry(RegFile(Settings(Dword("VibrateOnKeyPress", 0))));
        ReloadInTheBackground();
        Sleep(50);
      }},
     {"reload_starting_the_vibration_thread", GestureKey("3"),
      [](SimHost&) {
-       ImportRegistry(std::string("REGEDIT4\n") + Vibrating);
+       ImportRegistry(RegFile(Vibrating));
        ReloadInTheBackground();
      }},
     // The reload starts the thread, and the unload takes the loader lock
     // before the new thread has had its first turn: it can then never start.
     {"reload_starting_the_vibration_thread_just_before", GestureKey("3"),
      [](SimHost&) {
-       ImportRegistry(std::string("REGEDIT4\n") + Vibrating);
+       ImportRegistry(RegFile(Vibrating));
        ReloadInTheBackground();
        Sleep(0);
      }},

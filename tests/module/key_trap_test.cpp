@@ -117,7 +117,7 @@ TEST_F(KeyTrapTest, AnotherKeyDownStopsTheRepeatAndLeavesTheKeyDown) {
 TEST_F(KeyTrapTest, AnotherKeyDownRunsNoClickForARemappedKey) {
   Start(GestureKey("3", true, false, false) +
         Rule("3", "remap",
-             Dword("ProcessKey", 1) + Dword("MatchType", 0) + "\"WindowText\"=\"Remap\"\n" +
+             Dword("ProcessKey", 1) + Dword("MatchType", 0) + Sz("WindowText", "Remap") +
                  Dword("KeyMode", 1) + Dword("KeyMapCode", 65)));
   Show(u"Other");
   host_->Down(3);
@@ -248,7 +248,7 @@ TEST_F(KeyTrapTest, LockedDevicePassesKeysUnlessProcessOnLock) {
 }
 
 TEST_F(KeyTrapTest, ExceptedWindowLetsTheKeyPass) {
-  Start("[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Class]\n\"Game\"=\"\"\n\n" +
+  Start(Exceptions("Class", Sz("Game", "")) +
         GestureKey("3", true, false, false));
   Show(u"Game");
   EXPECT_EQ(host_->Down(3), 1);
@@ -262,7 +262,7 @@ TEST_F(KeyTrapTest, ExceptedWindowLetsTheKeyPass) {
 
 TEST_F(KeyTrapTest, EmptyFallbackRuleLetsTheKeyPassElsewhere) {
   Start(GestureKey("3", true, false, false) +
-        Rule("3", "games", Dword("ProcessKey", 1) + "\"WindowText\"=\"Game\"\n") +
+        Rule("3", "games", Dword("ProcessKey", 1) + Sz("WindowText", "Game")) +
         Program("3", "games", "Click", "game.exe"));
   ConfigApp app;
   // The reload opens the root, the three exception keys, "Keys", the binding
@@ -311,7 +311,7 @@ TEST_F(KeyTrapTest, ReloadThatRemovesThePendingKey) {
   ConfigApp app;
   host_->Down(3);
   host_->Up(3);
-  ImportRegistry("REGEDIT4\n\n[-" + Key("3") + "]\n");
+  ImportRegistry(RegFile(Deleted(KeyPath("3"))));
   app.SettingsChanged();
   EXPECT_EQ(host_->Down(4), 0) << "the pending key 3 is gone: nothing to close";
   EXPECT_EQ(host_->Up(4), 0);

@@ -7,6 +7,7 @@
 #include "support/device_fixture.h"
 #include "support/model_checks.h"
 #include "support/model_view.h"
+#include "support/reg_text.h"
 #include "tapmux.h"
 
 #include <cesim/registry.h>
@@ -17,7 +18,7 @@
 namespace {
 
 const char RegHeader[] = "Windows Registry Editor Version 5.00\n\n";
-const char Root[] = "[HKEY_LOCAL_MACHINE\\Software\\Quorvane";
+const std::string Root = ConfigurationRoot;
 
 std::string Fixture(const char* name) {
   return std::string(TAPMUX_SOURCE_DIR) + "/tests/module/fixtures/" + name;
@@ -198,9 +199,7 @@ TEST_F(LoaderTest, AbsentValuesGiveTheirDefaults) {
 
 TEST_F(LoaderTest, AbsentPayloadValuesGiveZeroFalseOrEmpty) {
   for (int type = ActionRunProgram; type <= ActionNativeKeyPress; type++) {
-    char line[128];
-    snprintf(line, sizeof line, "\\Keys\\1\\*\\Click]\n\"ActionType\"=dword:%08x\n", type);
-    Import(Root + std::string(line));
+    Import(GestureAction("1", "*", "Click", Dword("ActionType", type)));
     const Action* action = RuleAt(Binding(Load(), 1), 0)->GestureActions[Click];
     ASSERT_TRUE(action) << type;
     EXPECT_EQ(action->ActionType, type);
@@ -227,9 +226,9 @@ TEST_F(LoaderTest, SettingsKeepTheirValueWhileAbsent) {
   EXPECT_EQ(CurrentConfiguration()->Settings.KeyPressTimeout, 300u) << "before any load";
   Load();
   EXPECT_EQ(CurrentConfiguration()->Settings.KeyPressTimeout, 300u) << "no root key";
-  Import(Root + std::string("]\n\"KeyPressTimeout\"=dword:000001f4\n\"ProcessOnLock\"=dword:00000001\n"));
+  Import(Settings(Dword("KeyPressTimeout", 500) + Dword("ProcessOnLock", 1)));
   Load();
-  Import(Root + std::string("]\n\"KeyPressTimeout\"=-\n\"ProcessOnLock\"=dword:00000000\n"));
+  Import(Settings(DeletedValue("KeyPressTimeout") + Dword("ProcessOnLock", 0)));
   const GlobalSettings& s = Load().Settings;
   EXPECT_EQ(s.KeyPressTimeout, 500u);
   EXPECT_EQ(s.ProcessOnLock, 0u);
@@ -239,7 +238,7 @@ TEST_F(LoaderTest, SettingsKeepTheirValueWhileAbsent) {
 TEST_F(LoaderTest, MissingRootKeepsSettingsAndListsAndEmptiesTables) {
   ImportFixture("values.reg");
   Load();
-  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
+  Import(Deleted(Root));
   const Configuration& config = Load();
   EXPECT_TRUE(config.BindingCount == 0);
   EXPECT_EQ(config.Settings.KeyPressTimeout, 500u);
@@ -250,10 +249,8 @@ TEST_F(LoaderTest, MissingRootKeepsSettingsAndListsAndEmptiesTables) {
 TEST_F(LoaderTest, RootWithoutKeysReloadsSettingsAndLists) {
   ImportFixture("values.reg");
   Load();
-  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys]\n"
-         "[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Text]\n"
-         "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Process]\n\"games.exe\"=-\n"
-         "[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"DoubleClickTimeout\"=dword:00000064\n");
+  Import(Deleted(Root + "\\Keys") + Deleted(Root + "\\WindowExceptions\\Text") +
+         Exceptions("Process", DeletedValue("games.exe")) + Settings(Dword("DoubleClickTimeout", 100)));
   const Configuration& config = Load();
   EXPECT_TRUE(config.BindingCount == 0);
   EXPECT_EQ(config.Settings.DoubleClickTimeout, 100u);
@@ -302,12 +299,10 @@ TEST_F(LoaderTest, BindingsAreReadThroughTheirCanonicalName) {
       {{"AB+3=1", "+3=1", "FN+1+2=1", "FN+1=0"}, {{1, 1}}, 0},
   };
   for (const Case& c : cases) {
-    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
-    std::string body;
+    std::string body = Deleted(Root);
     for (const std::string& subkey : c.subkeys) {
       size_t eq = subkey.find('=');
-      body += Root + std::string("\\Keys\\") + subkey.substr(0, eq) + "]\n\"Active\"=dword:0000000" +
-              subkey.substr(eq + 1) + "\n";
+      body += ::Binding(subkey.substr(0, eq), subkey.substr(eq + 1) == "1");
     }
     Import(body);
     const Configuration& config = Load();
@@ -333,7 +328,7 @@ TEST_F(LoaderTest, FallbackRuleTakesEntryZero) {
       {{" *", "**", "games"}, {"<default>", " *", "**", "games"}},
   };
   for (const Case& c : cases) {
-    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n" + std::string(Root) + "\\Keys\\1]\n");
+    Import(Deleted(Root) + Section(KeyPath("1"), ""));
     for (const std::string& rule : c.rules)
       SetString(u"Software\\Quorvane\\Keys\\1\\" + Wide(rule), u"WindowText", Wide(rule));
     const KeyBinding& key = Binding(Load(), 1);
@@ -345,10 +340,9 @@ TEST_F(LoaderTest, FallbackRuleTakesEntryZero) {
 // Keys are opened in this order: the root, the three exception keys, Keys,
 // then per binding its key, each rule and the rule's three action keys.
 TEST_F(LoaderTest, KeysThatCannotBeOpenedSupplyNothing) {
-  Import(Root + std::string("\\Keys\\1\\a]\n\"WindowText\"=\"a\"\n") + Root +
-         "\\Keys\\1\\a\\Click]\n\"ActionType\"=dword:00000007\n" + Root +
-         "\\Keys\\1\\a\\LongPress]\n\"ActionType\"=dword:0000000a\n" + Root +
-         "\\Keys\\1\\b]\n\"WindowText\"=\"b\"\n" + Root + "\\Keys\\2]\n");
+  Import(::Rule("1", "a", Sz("WindowText", "a")) + GestureAction("1", "a", "Click", Dword("ActionType", 7)) +
+         GestureAction("1", "a", "LongPress", Dword("ActionType", 10)) + ::Rule("1", "b", Sz("WindowText", "b")) +
+         Section(KeyPath("2"), ""));
   struct Case {
     uint32_t failingOpen;
     std::vector<std::string> rulesOfKey1;  // empty: no binding 1
@@ -379,8 +373,8 @@ TEST_F(LoaderTest, KeysThatCannotBeOpenedSupplyNothing) {
 }
 
 TEST_F(LoaderTest, EnumerationSkipsAnIndexThatFails) {
-  Import(Root + std::string("\\Keys\\1]\n") + Root + "\\Keys\\2]\n" + Root + "\\Keys\\3]\n" + Root +
-         "\\WindowExceptions\\Class]\n\"A\"=\"\"\n\"B\"=\"\"\n\"C\"=\"\"\n");
+  Import(Section(KeyPath("1"), "") + Section(KeyPath("2"), "") + Section(KeyPath("3"), "") +
+         Exceptions("Class", Sz("A", "") + Sz("B", "") + Sz("C", "")));
   cesim::Fail("RegEnumKeyExW", 2, false);
   cesim::Fail("RegEnumValueW", 1, false);
   const Configuration& config = Load();
@@ -391,7 +385,7 @@ TEST_F(LoaderTest, EnumerationSkipsAnIndexThatFails) {
 
 TEST_F(LoaderTest, NumbersOfTheWrongSize) {
   const std::u16string root = u"Software\\Quorvane", rule = u"Software\\Quorvane\\Keys\\1\\*";
-  Import(Root + std::string("]\n\"KeyPressTimeout\"=dword:000001f4\n"));
+  Import(Settings(Dword("KeyPressTimeout", 500)));
   Load();
   // Eight bytes: the registry copies the first four and reports more data.
   SetRaw(root, u"KeyPressTimeout", REG_BINARY, {0x10, 0, 0, 0, 0, 0, 0, 0});
@@ -445,10 +439,9 @@ TEST_F(LoaderTest, StringsAreTakenUpToTheirNulWithinTheBuffer) {
 
 TEST_F(LoaderTest, NamesAndPathsAreComposedInFull) {
   std::string name(255, 'r');  // the longest key name component
-  Import(Root + std::string("\\Keys\\FN+2147483647\\") + name + "]\n\"WindowText\"=\"deep\"\n" + Root +
-         "\\Keys\\FN+2147483647\\" + name + "\\DoubleClick]\n\"ActionType\"=dword:00000007\n" + Root +
-         "\\WindowExceptions\\Class]\n\"" + std::string(511, 'c') + "\"=\"\"\n\"" +
-         std::string(512, 'x') + "\"=\"\"\n");
+  Import(::Rule("FN+2147483647", name, Sz("WindowText", "deep")) +
+         GestureAction("FN+2147483647", name, "DoubleClick", Dword("ActionType", 7)) +
+         Exceptions("Class", Sz(std::string(511, 'c'), "") + Sz(std::string(512, 'x'), "")));
   const Configuration& config = Load();
   const WindowRule& rule = Rule(Binding(config, 2147483647, 1), 1);
   EXPECT_EQ(Str(rule.WindowText), u"deep");
@@ -457,12 +450,12 @@ TEST_F(LoaderTest, NamesAndPathsAreComposedInFull) {
 }
 
 TEST_F(LoaderTest, AReaderKeepsItsConfigurationAcrossReloads) {
-  Import(Root + std::string("\\Keys\\1\\*]\n\"WindowText\"=\"") + std::string(1000, 'x') + "\"\n");
+  Import(::Rule("1", "*", Sz("WindowText", std::string(1000, 'x'))));
   Load();
   {
     ConfigReader reader;
     const Configuration* held = &*reader;
-    Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys]\n");
+    Import(Deleted(Root + "\\Keys"));
     Load();
     ConfigReader nested;
     EXPECT_EQ(&*nested, CurrentConfiguration()) << "a nested hold takes the one in force";
@@ -496,7 +489,7 @@ TEST_F(LoaderTest, AReaderWithNoSlotLeftSeesNothingBound) {
 }
 
 TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {
-  Import(Root + std::string("]\n\"VibrateOnAction\"=dword:00000001\n"));
+  Import(Settings(Dword("VibrateOnAction", 1)));
   Load();
   HANDLE first = VibrationThreadHandle;
   EXPECT_TRUE(first);
@@ -504,11 +497,11 @@ TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {
   EXPECT_EQ(VibrationThreadHandle, first) << "one thread for two loads";
   EXPECT_EQ(cesim::LiveThreads(), 1u);
 
-  Import("[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n");
+  Import(Deleted(Root));
   Load();
   EXPECT_EQ(VibrationThreadHandle, first) << "a load without the root key leaves it";
 
-  Import(Root + std::string("]\n\"VibrateOnAction\"=dword:00000000\n"));
+  Import(Settings(Dword("VibrateOnAction", 0)));
   uint64_t start = cesim::Now();
   Load();
   EXPECT_EQ(cesim::Now() - start, 100u) << "the stop is polled every 100 ms";
@@ -516,7 +509,7 @@ TEST_F(LoaderTest, VibrationThreadFollowsTheSettings) {
   EXPECT_EQ(VibrationThreadFinished, 0);
   EXPECT_EQ(cesim::LiveThreads(), 0u);
 
-  Import(Root + std::string("]\n\"VibrateOnKeyPress\"=dword:00000001\n"));
+  Import(Settings(Dword("VibrateOnKeyPress", 1)));
   Load();
   EXPECT_TRUE(VibrationThreadHandle) << "a later load starts a new one";
 }

@@ -1,6 +1,6 @@
 // Configuration records made by a test, in an arena of the test's own, as
-// a load would make them: strings, lists, and bindings of rules with their
-// rule index. The arena's blocks come from the simulated device: Free them
+// a load would make them: strings, lists, bindings of rules with their rule
+// index, and actions. The arena's blocks come from the simulated device: Free them
 // before it shuts down.
 #pragma once
 
@@ -50,6 +50,15 @@ class ModelBuilder {
     }
     IndexRules(*binding, arena_);
     return binding;
+  }
+
+  // A RunProgram action opening `path` (empty: none), without an argument.
+  Action* RunProgram(const std::u16string& path) {
+    Action* action = AllocateArray<Action>(arena_, 1);
+    action->ActionType = ActionRunProgram;
+    action->Payload.RunProgram.Path = Text(path);
+    action->Payload.RunProgram.Argument = EmptyString;
+    return action;
   }
 
  private:

@@ -74,6 +74,48 @@ TEST(ScriptTest, KeysTimesAndRegistry) {
   EXPECT_EQ(s.commands[3].value, 5) << "the event type";
 }
 
+// A registry block on a timed line is a command at that time; the blocks
+// before the first timed line are imported at boot.
+TEST(ScriptTest, TimedRegistryBlocks) {
+  sim::Script s = Parse("registry\n"
+                        "[HKLM\\A]\n"
+                        "end\n"
+                        "100 down 1\n"
+                        "+50 registry   # a new configuration\n"
+                        "[-HKLM\\A]\n"
+                        "# a comment line\n"
+                        "end\n"
+                        "+0 settings-changed\n"
+                        "300 registry\n"
+                        "REGEDIT4\n"
+                        "end\n"
+                        "> 150 SendMessageW(...)\n");
+  ASSERT_EQ(s.registry.size(), 3u);
+  EXPECT_TRUE(s.registry[0].beforeBoot);
+  EXPECT_FALSE(s.registry[1].beforeBoot);
+  EXPECT_EQ(s.registry[1].line, 6);
+  EXPECT_TRUE(s.registry[1].headerAdded);
+  EXPECT_EQ(s.registry[1].text, "REGEDIT4\n[-HKLM\\A]\n\n");
+  EXPECT_FALSE(s.registry[2].headerAdded);
+  struct Expected {
+    Op op;
+    int64_t time;
+    int line;
+  };
+  std::vector<Expected> expected = {
+      {Op::Down, 100, 4}, {Op::Registry, 150, 5}, {Op::SettingsChanged, 150, 9}, {Op::Registry, 300, 10}};
+  ASSERT_EQ(s.commands.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); i++) {
+    EXPECT_EQ(s.commands[i].op, expected[i].op) << i;
+    EXPECT_EQ(s.commands[i].time, expected[i].time) << i;
+    EXPECT_EQ(s.commands[i].line, expected[i].line) << i;
+  }
+  EXPECT_EQ(s.commands[1].value, 1) << "its block";
+  EXPECT_EQ(s.commands[3].value, 2);
+  ASSERT_EQ(s.expectations.size(), 1u);
+  EXPECT_EQ(s.expectations[0].line, 13);
+}
+
 TEST(ScriptTest, CommandArguments) {
   struct Case {
     const char* line;
@@ -175,7 +217,10 @@ TEST(ScriptTest, BadInputNamesFileAndLine) {
       {"\n100 lock on\n50 lock off", "s.sim:3: time 50 goes back before 100"},
       {"0 unload\n5 down 1", "s.sim:2: the host calls nothing after it has unloaded the module"},
       {"0 lock on\nkeys A", "s.sim:2: keys must come before the first timed line"},
-      {"0 lock on\nregistry\nend", "s.sim:2: registry must come before the first timed line"},
+      {"0 lock on\nregistry\nend", "s.sim:2: a registry block after the first timed line needs a time: N registry"},
+      {"0 lock on\n+10 registry\n[HKLM\\A]\n> 10 X\n", "s.sim:2: registry without its end line"},
+      {"0 lock on\n5 registry [HKLM\\A]\nend", "s.sim:2: registry takes no arguments"},
+      {"0 lock on\n5 registry\nend\n3 lock off", "s.sim:4: time 3 goes back before 5"},
       {"keys A\nkeys B", "s.sim:2: a second keys line"},
       {"registry\n[HKLM\\A]\n", "s.sim:1: registry without its end line"},
       {"down 3", "s.sim:1: \"down\" needs a time: it runs after boot"},

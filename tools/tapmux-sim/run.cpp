@@ -33,7 +33,8 @@ class ScriptRun {
     cesim::loader::Register(u"tapmux.dll", options_.modulePath);
     cesim::Boot(device);
     for (auto& file : options_.registry) cesim::reg::ImportText(file.bytes, file.name, nullptr);
-    for (auto& block : script_.registry) cesim::reg::ImportText(block.text, "", nullptr);
+    for (auto& block : script_.registry)
+      if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
     cesim::wm::CreateShellDesktop();
     for (auto& command : script_.commands)
@@ -99,6 +100,7 @@ class ScriptRun {
       case Op::Foreground: cesim::wm::Bring(WindowOf(c.window)); break;
       case Op::ForegroundNone: cesim::wm::NoForeground(); break;
       case Op::Reg: cesim::reg::ApplyEdit(c.name, c.data, nullptr); break;
+      case Op::Registry: cesim::reg::ImportText(script_.registry[(size_t)c.value].text, "", nullptr); break;
       case Op::Lock: world::SetLock(c.on); break;
       case Op::Ime: SimHost::SetImeMode((DWORD)c.value); break;
       case Op::ShellReady: cesim::shell::SetAPIReady(SH_SHELL, c.on); break;

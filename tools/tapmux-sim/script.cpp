@@ -124,7 +124,8 @@ const size_t kMaxKeys = 256;
 
 const std::vector<CommandForm> kCommandForms = {
     {"keys NAME...", "the host's key table in index order (- for no name, \"Two words\")"},
-    {"registry ... end", ".reg text, imported after the --registry files, before boot"},
+    {"registry ... end", ".reg text, imported before boot after the --registry files; as TIME registry, at "
+                         "that time (no reload)"},
     {"down K, up K", "the host calls KeyTrap(1, K) or KeyTrap(2, K); K an index or a key name"},
     {"event TYPE K", "the host calls KeyTrap(TYPE, K)"},
     {"foreground class=\"C\" title=\"T\" process=\"P\" [style=0xS] [exstyle=0xE] [ignores-close]",
@@ -209,9 +210,9 @@ class Reader {
     if (text[0] == '>') return Expect(text);
     std::vector<Token> words = Words(text);
     const std::string& first = words[0].text;
-    if (!words[0].quoted && first == "registry" && words.size() == 1) return Registry(lines, i);
+    if (!words[0].quoted && first == "registry" && words.size() == 1) return Registry(lines, i, true);
     if (!words[0].quoted && first == "keys") return Keys(words);
-    if (!words[0].quoted && IsTime(first)) return Timed(text, words);
+    if (!words[0].quoted && IsTime(first)) return Timed(text, words, lines, i);
     Command command;
     command.beforeBoot = true;
     if (timed_) throw BadInput{"a line after the first timed line must begin with a time"};
@@ -241,10 +242,13 @@ class Reader {
     script_->expectations.push_back(e);
   }
 
-  void Registry(const std::vector<std::string>& lines, size_t& i) {
-    if (timed_) throw BadInput{"registry must come before the first timed line"};
+  // The block from the line after lines[i] to its end line, which i is left on.
+  void Registry(const std::vector<std::string>& lines, size_t& i, bool beforeBoot) {
+    if (timed_ && beforeBoot)
+      throw BadInput{"a registry block after the first timed line needs a time: N registry"};
     RegistryText block;
     block.line = line_ + 1;
+    block.beforeBoot = beforeBoot;
     size_t start = i + 1;
     // A line that begins with # is a script comment, also between continued
     // hex bytes (where .reg text takes none); it stays as a blank line so
@@ -274,7 +278,9 @@ class Reader {
     }
   }
 
-  void Timed(const std::string& text, const std::vector<Token>& words) {
+  // A timed line; `N registry` also reads its block, up to the end line.
+  void Timed(const std::string& text, const std::vector<Token>& words, const std::vector<std::string>& lines,
+             size_t& i) {
     const std::string& word = words[0].text;
     int64_t value = std::strtoll(word.c_str() + (word[0] == '+'), nullptr, 10);
     int64_t time = word[0] == '+' ? time_ + value : value;
@@ -284,6 +290,14 @@ class Reader {
     timed_ = true;
     Command command;
     command.time = time;
+    if (words.size() == 2 && !words[1].quoted && words[1].text == "registry") {
+      command.line = line_;
+      command.op = Op::Registry;
+      command.value = (int64_t)script_->registry.size();
+      Registry(lines, i, false);
+      script_->commands.push_back(command);
+      return;
+    }
     Parse(text, words, 1, &command);
     if (IsHostCall(command.op) && unloaded_)
       throw BadInput{"the host calls nothing after it has unloaded the module"};
@@ -363,6 +377,8 @@ class Reader {
       if (c->value < 0) throw BadInput{"a connection count cannot be negative"};
     } else if (name == "power") {
       Power(args, c);
+    } else if (name == "registry") {
+      throw BadInput{"registry takes no arguments: its .reg text follows on the next lines, up to end"};
     } else {
       throw BadInput{"\"" + name + "\" takes no time: it stands before the first timed line"};
     }

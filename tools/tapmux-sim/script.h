@@ -15,7 +15,7 @@ enum class Op {
   // the host keyboard driver
   Down, Up, Event, Unload,
   // the world
-  Foreground, ForegroundNone, Reg, Lock, Ime, ShellReady, WmReady, Fail,
+  Foreground, ForegroundNone, Reg, Registry, Lock, Ime, ShellReady, WmReady, Fail,
   // the configuration application
   SettingsChanged, LearnOn, LearnOff, LearnOnBad, KeyNames, FnKey, CloseControl,
   // device state read by the system actions
@@ -41,7 +41,8 @@ struct Command {
                             // radio mode (0 off, 1 connectable, 2 discoverable);
                             // library (0 none, 1 no-getmode, 2 no-setmode,
                             // 3 present); D-state; orientation in degrees;
-                            // connection count; power flags
+                            // connection count; power flags; Registry: its
+                            // block's index in Script::registry
   bool on = false;          // Lock, ShellReady, WmReady; Fail: always
   std::string name;         // Fail: the function; WifiAdapter: the value name;
                             // Reg: the key line
@@ -58,10 +59,13 @@ struct Expectation {
   std::string text;          // "..." matches any run of characters
 };
 
+// A `registry` ... `end` block: before the first timed line imported at
+// boot, on a timed line (`N registry`) by that line's Registry command.
 struct RegistryText {
   int line = 0;      // of the line after `registry`
   std::string text;  // with a header line when the script gave none
   bool headerAdded = false;
+  bool beforeBoot = true;
 };
 
 struct Script {
