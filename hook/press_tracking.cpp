@@ -10,6 +10,7 @@
 
 #include "actions/execute_action.h"
 #include "config/loader.h"
+#include "host/explain.h"
 #include "host/workers.h"
 #include "tapmux.h"
 
@@ -22,6 +23,12 @@ void Run(Classification& result, DWORD* i, UINT gesture, DWORD entries) {
   result.Gestures[result.GestureCount++] = gesture;
   *i += entries;
 }
+
+#if defined(TAPMUX_EXPLAIN)
+#define REASON(result, reason) ((result).Reasons[(result).GestureCount - 1] = (reason))
+#else
+#define REASON(result, reason) ((void)0)
+#endif
 
 }  // namespace
 
@@ -36,16 +43,20 @@ Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD
       if (i + 1 == n) {
         if ((DWORD)(now - times[i]) < keyPressTimeout) break;
         Run(result, &i, LongPress, 1);
+        REASON(result, HeldPastKeyPressTimeout);
       } else if (i + 2 < n) {
         Run(result, &i, DoubleClick, 3);
+        REASON(result, SecondPress);
       } else {
         break;
       }
     } else if (i + 3 < n) {
       Run(result, &i, DoubleClick, 4);
+      REASON(result, SecondPress);
     } else {
       if ((DWORD)(now - times[i + 1]) < doubleClickTimeout && hasDoubleClickAction) break;
       Run(result, &i, Click, 2);
+      REASON(result, hasDoubleClickAction ? DoubleClickTimeoutPassed : NoDoubleClickAction);
     }
   }
   result.Consumed = i;
@@ -59,7 +70,10 @@ void Classify(const Configuration& config, PressState& state, WindowRule* rule, 
   Classification found =
       ClassifyPresses(state.PressTimes, state.PressCount, now, settings.KeyPressTimeout,
                       settings.DoubleClickTimeout, rule->GestureActions[DoubleClick] != NULL);
-  for (DWORD g = 0; g < found.GestureCount; g++) ExecuteAction(config, rule, found.Gestures[g]);
+  for (DWORD g = 0; g < found.GestureCount; g++) {
+    IF_EXPLAINING(ExplainGesture(settings, *rule, found.Gestures[g], found.Reasons[g]));
+    ExecuteAction(config, rule, found.Gestures[g]);
+  }
   // An action that replays a key through a host which offers it to KeyTrap
   // again may have closed the sequence meanwhile.
   DWORD consumed = found.Consumed < state.PressCount ? found.Consumed : state.PressCount;

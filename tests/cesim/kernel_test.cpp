@@ -104,6 +104,7 @@ TEST_F(KernelTest, DebugOutputIsKeptApartFromTheTraceWithItsPlaceInIt) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "why: \xc3\xa9");
   EXPECT_EQ(lines[0].after, 1u);
+  EXPECT_EQ(lines[0].thread, GetCurrentThreadId());
   EXPECT_EQ(lines[0].time, cesim::TraceLines()[0].time + 5);
   cesim::ClearTrace();
   EXPECT_TRUE(cesim::DebugLines().empty());

@@ -5,7 +5,9 @@
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
 // 2 bad input, 3 the simulation halted (deadlock or time bound).
 #include "arguments.h"
+#include "dump.h"
 #include "expect.h"
+#include "explain.h"
 #include "notes.h"
 #include "script.h"
 #include "run.h"
@@ -75,6 +77,20 @@ class Printer {
     std::cout.flush();
   }
 
+  // The trace with the module's lines among it, each "TIME # TEXT".
+  void PrintExplained(const std::vector<sim::ShownLine>& lines) const {
+    for (auto& line : lines) {
+      if (!boot_ && line.time < 0) continue;
+      if (line.module)
+        std::cout << line.time << " # " << line.text << "\n";
+      else
+        std::cout << Line({line.time, line.text}) << "\n";
+    }
+    std::cout.flush();
+  }
+
+  const sim::KeyNames& Keys() const { return keys_; }
+
  private:
   sim::KeyNames keys_;
   bool boot_;
@@ -86,7 +102,7 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   sim::Arguments given;
   std::string error;
   if (!sim::ReadCommandLine(commandLine, &given, &error)) throw BadInput{error, true};
-  if (given.help) return given;
+  if (given.help || !given.lintFiles.empty() || given.script.empty()) return given;
   *text = ReadFile(given.script);
   std::vector<std::string> optionsLine;
   sim::Arguments args;
@@ -103,10 +119,15 @@ struct Input {
 };
 
 // The script and what its run needs, all checked before anything runs.
+// The script, or with --dump alone a script of the --keys key table.
 Input ReadInput(const sim::Arguments& args, const std::string& text) {
   Input in;
   std::string error;
-  if (!sim::ParseScript(text, args.script, &in.script, &error)) throw BadInput{error};
+  bool scripted = !args.script.empty();
+  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error};
+  if (in.script.keys.empty() && !args.keys.empty() &&
+      !sim::ParseScript("keys " + args.keys + "\n", "--keys", &in.script, &error))
+    throw BadInput{error};
   for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())
@@ -114,7 +135,7 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
   in.options.real = args.real;
   in.options.seed = args.seed;
   in.options.tickStart = args.tickStart;
-  in.options.modulePath = TAPMUX_MODULE_PATH;
+  in.options.modulePath = args.module.empty() ? TAPMUX_MODULE_PATH : args.module;
   return in;
 }
 
@@ -133,9 +154,18 @@ int Main(int argc, char** argv) {
     std::fflush(stderr);
     std::_Exit(3);
   });
-  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(in.script, in.options));
+  sim::Outcome outcome = sim::Run(in.script, in.options);
+  std::vector<sim::TraceEntry> trace = printer.Shown(outcome.trace);
+  if (args.dump) {
+    for (auto& block : sim::DumpBlocks(outcome.module))
+      std::cout << sim::DumpText(sim::ReadDump(block), printer.Keys());
+    return 0;
+  }
   if (!args.check) {
-    printer.Print(trace);
+    if (args.explain)
+      printer.PrintExplained(sim::Explained(outcome.trace, outcome.module));
+    else
+      printer.Print(trace);
     return 0;
   }
   sim::CheckResult result = sim::Check(in.script.expectations, trace);

@@ -17,6 +17,7 @@ int64_t g_traceOrigin = 0;
 struct Output {
   uint64_t time;
   size_t after;
+  DWORD thread;
   std::string text;
 };
 std::vector<Output> g_debugOutput;
@@ -82,7 +83,7 @@ void RecordAt(uint64_t time, const std::string& text) {
 std::vector<DebugLine> DebugLines() {
   Locked lock;
   std::vector<DebugLine> lines;
-  for (auto& out : g_debugOutput) lines.push_back({(int64_t)out.time - g_traceOrigin, out.after, out.text});
+  for (auto& out : g_debugOutput) lines.push_back({(int64_t)out.time - g_traceOrigin, out.after, out.thread, out.text});
   return lines;
 }
 
@@ -92,5 +93,6 @@ void OutputDebugStringW(LPCWSTR text) {
   CESIM_ENTRY(call);
   if (text == nullptr) return;
   cesim::core::g_debugOutput.push_back(
-      {cesim::core::Now(), cesim::core::g_trace.size(), cesim::core::Narrow(std::u16string(text))});
+      {cesim::core::Now(), cesim::core::g_trace.size(), cesim::core::SelfId(),
+       cesim::core::Narrow(std::u16string(text))});
 }

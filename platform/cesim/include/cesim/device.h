@@ -58,11 +58,12 @@ void Record(const std::string& text);   // a line of a tool or simulated peer, a
 void RecordAt(uint64_t time, const std::string& text);
 
 // What was written to the debug channel (OutputDebugStringW), apart from the
-// trace: each text with its time and the number of trace lines written
-// before it, so that a tool can show it among them.
+// trace: each text with its time, the thread that wrote it and the number of
+// trace lines written before it, so that a tool can show it among them.
 struct DebugLine {
   int64_t time;  // milliseconds relative to the trace origin
   size_t after;  // trace lines written before it
+  DWORD thread;
   std::string text;
 };
 std::vector<DebugLine> DebugLines();
