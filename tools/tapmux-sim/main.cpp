@@ -8,6 +8,7 @@
 #include "dump.h"
 #include "expect.h"
 #include "explain.h"
+#include "lint.h"
 #include "notes.h"
 #include "script.h"
 #include "run.h"
@@ -113,6 +114,8 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   return args;
 }
 
+std::string ModulePath(const sim::Arguments& args) { return args.module.empty() ? TAPMUX_MODULE_PATH : args.module; }
+
 struct Input {
   sim::Script script;
   sim::RunOptions options;
@@ -135,8 +138,33 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
   in.options.real = args.real;
   in.options.seed = args.seed;
   in.options.tickStart = args.tickStart;
-  in.options.modulePath = args.module.empty() ? TAPMUX_MODULE_PATH : args.module;
+  in.options.modulePath = ModulePath(args);
   return in;
+}
+
+// --lint: the findings on standard output; 0 none (notes aside), 1 some,
+// 2 a file that cannot be read.
+int Lint(const sim::Arguments& args) {
+  std::vector<sim::RegistryFile> files;
+  for (auto& name : args.lintFiles) files.push_back({name, ReadFile(name)});
+  sim::Script keys;
+  std::string error;
+  if (!args.keys.empty() && !sim::ParseScript("keys " + args.keys + "\n", "--keys", &keys, &error)) throw BadInput{error};
+  std::vector<sim::Finding> findings = sim::Lint(files, keys.keys, ModulePath(args));
+  for (auto& finding : findings) std::cout << sim::FindingText(finding) << "\n";
+  size_t faults = sim::Faults(findings);
+  std::cout << (faults == 0 ? "no findings" : std::to_string(faults) + (faults == 1 ? " finding" : " findings"))
+            << (findings.size() > faults + 1   ? " (and " + std::to_string(findings.size() - faults) + " notes)"
+             : findings.size() > faults ? " (and 1 note)"
+                                        : "") << "\n";
+  return faults == 0 ? 0 : 1;
+}
+
+// The --registry files' findings, as warnings before the run.
+void Warn(const Input& in) {
+  if (in.options.registry.empty()) return;
+  for (auto& finding : sim::Lint(in.options.registry, in.script.keys, in.options.modulePath))
+    std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
 int Main(int argc, char** argv) {
@@ -146,7 +174,9 @@ int Main(int argc, char** argv) {
     std::cout << sim::HelpText();
     return 0;
   }
+  if (!args.lintFiles.empty()) return Lint(args);
   Input in = ReadInput(args, text);
+  Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
     printer.Print(sim::TraceSoFar());
