@@ -24,7 +24,7 @@ std::string Quoted(const std::string& text) { return trace::QuoteUtf8(text); }
 
 std::string Hex2(long code) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%02lX", code);
+  std::snprintf(buf, sizeof buf, "0x%02lx", code);
   return buf;
 }
 
