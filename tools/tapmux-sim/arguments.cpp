@@ -72,7 +72,7 @@ void Declare(CLI::App& app, Arguments* a) {
   app.add_option("--lint", a->lintFiles, "checks .reg files against what the module reads, and exits")
       ->type_name("FILE.reg...")
       ->expected(1, -1);
-  app.add_option("--module", a->module, "the shared object loaded as tapmux.dll (default: the build's own)")
+  app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
       ->type_name("FILE");
   app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
 }

@@ -150,7 +150,7 @@ int Lint(const sim::Arguments& args) {
   sim::Script keys;
   std::string error;
   if (!args.keys.empty() && !sim::ParseScript("keys " + args.keys + "\n", "--keys", &keys, &error)) throw BadInput{error};
-  std::vector<sim::Finding> findings = sim::Lint(files, keys.keys, ModulePath(args));
+  std::vector<sim::Finding> findings = sim::Lint(files, keys.keys, TAPMUX_MODULE_PATH);
   for (auto& finding : findings) std::cout << sim::FindingText(finding) << "\n";
   size_t faults = sim::Faults(findings);
   std::cout << (faults == 0 ? "no findings" : std::to_string(faults) + (faults == 1 ? " finding" : " findings"))
@@ -160,10 +160,12 @@ int Lint(const sim::Arguments& args) {
   return faults == 0 ? 0 : 1;
 }
 
-// The --registry files' findings, as warnings before the run.
+// The --registry files' findings, as warnings before the run. The checker
+// loads the build's own module, which tells what its load understood,
+// whatever module the run loads.
 void Warn(const Input& in) {
   if (in.options.registry.empty()) return;
-  for (auto& finding : sim::Lint(in.options.registry, in.script.keys, in.options.modulePath))
+  for (auto& finding : sim::Lint(in.options.registry, in.script.keys, TAPMUX_MODULE_PATH))
     std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
