@@ -21,7 +21,8 @@ const char kAbout[] =
 
 const char kExitCodes[] =
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
-    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n";
+    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n"
+    "With --lint: 0 no findings (notes aside), 1 findings, 2 a file cannot be read.\n";
 
 bool Number32(const std::string& text, uint32_t* value) {
   char* end = nullptr;
@@ -70,7 +71,7 @@ void Declare(CLI::App& app, Arguments* a) {
   app.add_option("--keys", a->keys, "the host's key names in index order, for --lint and --dump without a script")
       ->type_name("\"NAME...\"");
   app.add_option("--lint", a->lintFiles, "checks .reg files against what the module reads, and exits")
-      ->type_name("FILE.reg...")
+      ->type_name("FILE.reg")
       ->expected(1, -1);
   app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
       ->type_name("FILE");
