@@ -153,7 +153,8 @@ void ExplainGesture(const GlobalSettings& settings, const WindowRule& rule, UINT
 void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR* kept) {
   static const WCHAR* const matchNames[3] = {TEXT("class"), TEXT("title"), TEXT("process")};
   KeyId id = {binding.KeyIndex, binding.FnLayer};
-  const WCHAR* key = KeyTextOf(id).Chars;
+  const KeyText keyText = KeyTextOf(id);
+  const WCHAR* key = keyText.Chars;
   if (rule == NULL) {
     Explain(TEXT("Keys\\%s: no rule could be read: passes"), key);
   } else if (kept != NULL) {

@@ -218,8 +218,8 @@ bool TextsMatchTable() {
   bool ok = true;
   for (DWORD i = 0; i < ValueCount; i++)
     if (TextOf(Values[i]) == nullptr) {
-      std::cerr << "tapmux-reference: no text for the value " << Rows(Values[i].Level, Values[i].ActionType).size()
-                << "-row level " << (int)Values[i].Level << " value #" << i << "\n";
+      std::cerr << "tapmux-reference: row " << i << " of the table of values (level " << (int)Values[i].Level
+                << ", action type " << (int)Values[i].ActionType << ") has no text\n";
       ok = false;
     }
   for (const ValueText& text : ValueTexts()) {
