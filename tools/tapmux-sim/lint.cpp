@@ -136,7 +136,7 @@ long long ReadNumber(const Value& v, uint32_t preset, bool isUnsigned) {
 std::string ReadString(const Value& v) {
   if (v.data.size() > 2048) return "";
   std::u16string units;
-  for (size_t i = 0; i + 1 < v.data.size() + 1 && i < v.data.size(); i += 2) {
+  for (size_t i = 0; i < v.data.size(); i += 2) {
     char16_t c = (char16_t)(v.data[i] | (i + 1 < v.data.size() ? v.data[i + 1] << 8 : 0));
     if (c == 0) break;
     units += c;
@@ -369,7 +369,7 @@ class Walk {
     bool fallback = rule.name == reference::FallbackRuleName();
     long match = rule.values.Number("MatchType");
     std::string text = rule.values.Text("WindowText");
-    if (!fallback && match >= 0 && match <= 2) Chosen(key, path, rule, binding, at, match, text);
+    if (!fallback && match >= 0 && match <= 2) Chosen(key, path, binding, at, match, text);
     long mode = rule.values.Number("KeyMode");
     bool takes = rule.values.Number("ProcessKey") != 0;
     bool acts = mode == 1 || !rule.actions.empty();
@@ -391,8 +391,8 @@ class Walk {
   }
 
   // Whether the rule can ever be chosen.
-  void Chosen(const Key& key, const std::string& path, const DumpedRule& rule, const DumpedBinding& binding, size_t at,
-              long match, const std::string& text) {
+  void Chosen(const Key& key, const std::string& path, const DumpedBinding& binding, size_t at, long match,
+              const std::string& text) {
     static const char* const kinds[3] = {"class", "title", "process"};
     std::u16string units = text::Widen(text);
     if (text.empty()) {
@@ -419,7 +419,6 @@ class Walk {
         break;
       }
     }
-    (void)rule;
   }
 
   void Remap(const Key& key, const std::string& path, const DumpedRule& rule) {
