@@ -26,6 +26,7 @@
 #include "config/text.h"
 #include "config/values.h"
 #include "device/vibration.h"
+#include "host/explain.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ KeyBinding* LoadBindingAt(const KeyId& id, Path& path, const ValueRows& rows, Co
   for (DWORD i = 0; i < names.Count; i++) {
     DWORD parent = Push(path, names.Items[i].Chars, names.Items[i].Length);
     binding->Rules[next++] = LoadRule(path, rows, binding, config.Memory);
+    IF_EXPLAINING(NameRule(binding->Rules[next - 1], names.Items[i], config.Memory));
     Pop(path, parent);
   }
   IndexRules(*binding, config.Memory);
@@ -418,17 +420,20 @@ void LoadConfiguration() {
   HKEY root = OpenKey(RootPath);
   if (!root) {
     PublishIfWhole(next, scratch);
+    IF_EXPLAINING(ExplainLoad());
     return;
   }
   ValueRows rows;
   FindRows(rows);
   ReadValues(root, rows, SettingsLevel, 0, &next->Settings, next->Memory);
+  IF_EXPLAINING(NoteSettingsFound(root));
   RegCloseKey(root);
   for (int i = 0; i < 3; i++) *ExceptionList(*next, i) = ReadExceptions(ExceptionPaths[i], next->Memory);
   LoadBindings(*next, rows, scratch);
   GlobalSettings settings = next->Settings;
   bool published = PublishIfWhole(next, scratch);
   FreeArena(scratch);
+  IF_EXPLAINING(ExplainLoad());
   if (!published) return;
   if (settings.VibrateOnKeyPress || settings.VibrateOnAction)
     StartVibrationThread();

@@ -118,6 +118,9 @@ struct WindowRule {
   BYTE RepeatKey;
   KeyBinding* Owner;
   Action* GestureActions[GestureCount];  // null: the gesture does nothing
+#if defined(TAPMUX_EXPLAIN)
+  String KeyName;  // the rule's subkey name; no characters for the default rule
+#endif
 };
 
 // A binding's rules by what they match: for each match type, the first rule

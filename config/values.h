@@ -26,6 +26,7 @@ struct ValueSpec {
   const WCHAR* Name;
   LONG Default;     // what an absent value gives; a setting keeps the value in force instead
   LONG Low, High;   // the numbers the module gives a meaning to (for flags: every number)
+  LONG Also;        // one more number outside Low..High with a meaning of its own; 0: none
 };
 
 extern const ValueSpec Values[];

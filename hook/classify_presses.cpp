@@ -9,6 +9,12 @@ void Run(Classification& result, DWORD* i, UINT gesture, DWORD entries) {
   *i += entries;
 }
 
+#if defined(TAPMUX_EXPLAIN)
+#define REASON(result, reason) ((result).Reasons[(result).GestureCount - 1] = (reason))
+#else
+#define REASON(result, reason) ((void)0)
+#endif
+
 }  // namespace
 
 Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD keyPressTimeout,
@@ -22,16 +28,20 @@ Classification ClassifyPresses(const DWORD* times, DWORD count, DWORD now, DWORD
       if (i + 1 == n) {
         if ((DWORD)(now - times[i]) < keyPressTimeout) break;
         Run(result, &i, LongPress, 1);
+        REASON(result, HeldPastKeyPressTimeout);
       } else if (i + 2 < n) {
         Run(result, &i, DoubleClick, 3);
+        REASON(result, SecondPress);
       } else {
         break;
       }
     } else if (i + 3 < n) {
       Run(result, &i, DoubleClick, 4);
+      REASON(result, SecondPress);
     } else {
       if ((DWORD)(now - times[i + 1]) < doubleClickTimeout && hasDoubleClickAction) break;
       Run(result, &i, Click, 2);
+      REASON(result, hasDoubleClickAction ? DoubleClickTimeoutPassed : NoDoubleClickAction);
     }
   }
   result.Consumed = i;

@@ -21,6 +21,7 @@
 #include "hook/foreground.h"
 
 #include "config/rule_index.h"
+#include "host/explain.h"
 #include "tapmux.h"
 
 namespace {
@@ -155,12 +156,19 @@ DWORD IdentifyForegroundProcess(ForegroundQuery& query) {
 bool IsExceptedWindow(const Configuration& config, ForegroundQuery& query) {
   if (config.ProcessExceptions.Count != 0) {
     const WCHAR* process = ProcessName(query);
-    if (process[0] != 0 && ListHas(config.ProcessExceptions, process, true)) return true;
+    if (process[0] != 0 && ListHas(config.ProcessExceptions, process, true)) {
+      EXPLAIN((TEXT("excepted: WindowExceptions\\Process lists \"%s\": passes"), process));
+      return true;
+    }
   }
-  if (config.ClassExceptions.Count != 0 && ListHas(config.ClassExceptions, ClassName(query), false))
+  if (config.ClassExceptions.Count != 0 && ListHas(config.ClassExceptions, ClassName(query), false)) {
+    EXPLAIN((TEXT("excepted: WindowExceptions\\Class lists \"%s\": passes"), ClassName(query)));
     return true;
-  if (config.TextExceptions.Count != 0 && ListHas(config.TextExceptions, WindowText(query), false))
+  }
+  if (config.TextExceptions.Count != 0 && ListHas(config.TextExceptions, WindowText(query), false)) {
+    EXPLAIN((TEXT("excepted: WindowExceptions\\Text lists \"%s\": passes"), WindowText(query)));
     return true;
+  }
   return false;
 }
 

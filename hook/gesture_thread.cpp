@@ -11,6 +11,7 @@
 #include "actions/execute_action.h"
 #include "config/loader.h"
 #include "hook/classify_presses.h"
+#include "host/explain.h"
 #include "host/workers.h"
 #include "tapmux.h"
 
@@ -24,7 +25,10 @@ void Classify(const Configuration& config, PressState& state, WindowRule* rule, 
   Classification found =
       ClassifyPresses(state.PressTimes, state.PressCount, now, settings.KeyPressTimeout,
                       settings.DoubleClickTimeout, rule->GestureActions[DoubleClick] != NULL);
-  for (DWORD g = 0; g < found.GestureCount; g++) ExecuteAction(config, rule, found.Gestures[g]);
+  for (DWORD g = 0; g < found.GestureCount; g++) {
+    IF_EXPLAINING(ExplainGesture(settings, *rule, found.Gestures[g], found.Reasons[g]));
+    ExecuteAction(config, rule, found.Gestures[g]);
+  }
   // An action that replays a key through a host which offers it to KeyTrap
   // again may have closed the sequence meanwhile.
   DWORD consumed = found.Consumed < state.PressCount ? found.Consumed : state.PressCount;

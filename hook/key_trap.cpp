@@ -12,8 +12,10 @@
 #include "actions/execute_action.h"
 #include "actions/system_actions.h"
 #include "config/loader.h"
+#include "hook/classify_presses.h"
 #include "hook/foreground.h"
 #include "hook/held_keys.h"
+#include "host/explain.h"
 #include "tapmux.h"
 
 namespace {
@@ -76,6 +78,8 @@ void ResetFnLayer(FnFlags& flags) {
   LONG fn = ReadShared(&Host.FnKeyIndex);
   LONG layer = ReadShared(&FnLayerState);
   if (down != NULL && up != NULL && fn != 0 && layer != 0) {
+    EXPLAIN((TEXT("the FN layer is on: the host's FN key is pressed %s to leave it"),
+             layer == 1 ? TEXT("twice") : TEXT("once")));
     PressFnKey(down, up, (DWORD)fn);
     if (layer == 1) PressFnKey(down, up, (DWORD)fn);
   }
@@ -85,7 +89,12 @@ void ResetFnLayer(FnFlags& flags) {
 
 INT ForwardToLearner(INT eventType, INT keyIndex) {
   HWND window = WordWindow(ReadShared(&LearningWindow));
-  if (window == NULL) return 1;
+  if (window == NULL) {
+    EXPLAIN((TEXT("learning mode without a window to tell: passes")));
+    return 1;
+  }
+  EXPLAIN((IsFnKey(keyIndex) ? TEXT("learning mode: the FN key is taken and not forwarded")
+                             : TEXT("learning mode: forwarded to the configuration application, taken")));
   if (!IsFnKey(keyIndex))
     PostMessageW(window, (UINT)ReadShared(&KeyEventMessage), (WPARAM)eventType, (LPARAM)keyIndex);
   return KeepAwake(0);
@@ -110,6 +119,7 @@ OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
     if (rule != NULL && rule->KeyMode == GestureMode) {
       state->PressCount = 0;
       state->DroppingPress = 0;
+      IF_EXPLAINING(ExplainGesture(config.Settings, *rule, Click, AnotherKeyDown));
       ExecuteAction(config, rule, Click);
     }
   }
@@ -120,6 +130,7 @@ OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
 bool HandleFnKey(Call& call, INT* result) {
   if (!IsFnKey(call.KeyIndex)) return false;
   *result = 1;
+  EXPLAIN((TEXT("the host's FN key")));
   if (call.EventType != KeyDown && call.EventType != KeyUp) return true;
   FnFlags& flags = Flags(call);
   if (call.EventType == KeyDown) {
@@ -134,6 +145,7 @@ bool HandleFnKey(Call& call, INT* result) {
   flags.ChordPending = false;
   flags.KeyHeld = false;
   if (chord) {
+    EXPLAIN((TEXT("FN released after a chord: FN's key-up goes to the host, taken")));
     up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
     ResetFnLayer(flags);
     *result = 0;
@@ -199,10 +211,13 @@ bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT
 bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKey) {
   if (call.EventType == KeyDown) {
     LastKeyDown.Store(eventKey);
+    EXPLAIN((TEXT("remap: VK %u goes down, held until the key-up"), (unsigned)(rule->KeyMapCode & 0xFF)));
     PressHeldKey(call.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
     if (state.CurrentRule != rule) state.CurrentRule = rule;
     InterlockedExchange(&state.RemapHeld, 1);
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
+    EXPLAIN((TEXT("remap: repeats after %u ms, then every %d ms"), (unsigned)(RepeatDelayMs + rule->KeyRepeatInterval),
+             (int)rule->KeyRepeatInterval));
     EnterCriticalSection(&StateLock);
     state.RepeatBase = call.EventTick + RepeatDelayMs;
     InterlockedExchange(&state.Idle, 0);
@@ -222,10 +237,14 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
   const Configuration& config = call.Config;
   INT eventType = call.EventType;
   KeyBinding* binding = config.Bindings[position];
-  if (!binding->Active) return 1;
+  if (!binding->Active) {
+    EXPLAIN((TEXT("Keys\\%s is not active (\"Active\" is 0 or absent): passes"), KeyTextOf(eventKey).Chars));
+    return 1;
+  }
   if (eventType == KeyDown) {
     FnFlags& flags = Flags(call);
     if (flags.KeyHeld) {
+      EXPLAIN((TEXT("FN is held: a chord, resolved when FN is released")));
       flags.ChordPending = true;
     } else {
       ResetFnLayer(flags);
@@ -242,13 +261,25 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
     if (eventType >= 3 && eventType <= 5) return 0;
     if (ReadShared(&state->RemapHeld) && !plainEvent) return 0;
     rule = state->CurrentRule;
+    IF_EXPLAINING(ExplainRule(*binding, rule, TEXT("kept from the open sequence")));
   } else {
     rule = SelectWindowRule(*binding, query);
+    IF_EXPLAINING(ExplainRule(*binding, rule, NULL));
   }
 
-  if (rule == NULL || !rule->ProcessKey) return 1;
-  if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) return 1;
-  if (eventType != KeyDown && eventType != KeyUp) return KeepAwake(0);
+  if (rule == NULL || !rule->ProcessKey) {
+    EXPLAIN((TEXT("ProcessKey is 0: passes")));
+    return 1;
+  }
+  if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) {
+    EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0: passes")));
+    return 1;
+  }
+  if (eventType != KeyDown && eventType != KeyUp) {
+    EXPLAIN((TEXT("event type %d: taken, nothing else done"), (int)eventType));
+    return KeepAwake(0);
+  }
+  IF_EXPLAINING(ExplainMode(*rule, eventType, ReadShared(&state->Idle) != 0));
 
   bool wake = false;
   if (rule->KeyMode == GestureMode) {
@@ -266,9 +297,12 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
 // says: the host never saw its key-down.
 OUT_OF_LINE INT Handle(Call& call, LONG position, const KeyId& eventKey) {
   bool released = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex);
+  if (released) EXPLAIN((TEXT("the key its key-down pressed is released")));
   INT result;
-  if (!HandleFnKey(call, &result))
+  if (!HandleFnKey(call, &result)) {
+    if (position < 0) EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     result = position < 0 ? 1 : HandleBoundKey(call, position, eventKey);
+  }
   if (released && result != 0) result = KeepAwake(0);
   return result;
 }
@@ -289,7 +323,10 @@ OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
   CloseOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex)) return 1;
+  if (position < 0 && !IsFnKey(keyIndex)) {
+    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+    return 1;
+  }
   Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}};
   return Handle(call, position, eventKey);
 }
@@ -298,7 +335,11 @@ OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
 // LastKeyDown (all of it only when it names this key), one look-up, and no
 // clock: the event's tick is taken only for the events that use it.
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
-  if (IsReplayedKey(keyIndex)) return 1;
+  EXPLAIN_CALL(eventType, keyIndex);
+  if (IsReplayedKey(keyIndex)) {
+    EXPLAIN((TEXT("the key the module is replaying through the host: passes")));
+    return 1;
+  }
   ConfigReader config;
   if (ReadShared(&LearningMode) != 0) return Learn(*config, eventType, keyIndex);
   KeyId last = {ReadShared(&LastKeyDown.KeyIndex), 0};
@@ -309,8 +350,10 @@ TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
   if (last.KeyIndex == keyIndex) last = LastKeyDown.Load();
   KeyId eventKey = EventKeyOf(last, keyIndex);
   LONG position = FindPosition(*config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex) && (eventType != KeyUp || ReadShared(&HeldKeyCount) == 0))
+  if (position < 0 && !IsFnKey(keyIndex) && (eventType != KeyUp || ReadShared(&HeldKeyCount) == 0)) {
+    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     return 1;
+  }
   Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}};
   return Handle(call, position, eventKey);
 }

@@ -107,6 +107,7 @@ TEST_F(CallCountTest, EveryPlatformCallCountsOnceUnderItsOwnName) {
       {"LeaveCriticalSection", [&] { LeaveCriticalSection(&cs); }},
       {"DeleteCriticalSection", [&] { DeleteCriticalSection(&cs); }},
       {"GetCurrentThreadId", [] { GetCurrentThreadId(); }},
+      {"OutputDebugStringW", [] { OutputDebugStringW(u"note"); }},
       {"GetCurrentProcessId", [] { GetCurrentProcessId(); }},
       {"InterlockedIncrement", [&] { InterlockedIncrement(&number); }},
       {"InterlockedDecrement", [&] { InterlockedDecrement(&number); }},

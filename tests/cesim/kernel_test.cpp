@@ -93,6 +93,23 @@ TEST_F(KernelTest, TimeoutsAndSleepsAreExactInVirtualTime) {
   CloseHandle(ev);
 }
 
+TEST_F(KernelTest, DebugOutputIsKeptApartFromTheTraceWithItsPlaceInIt) {
+  Note("first");
+  Sleep(5);
+  OutputDebugStringW(u"why: \u00e9");
+  OutputDebugStringW(nullptr);
+  Note("second");
+  EXPECT_EQ(cesim::TraceTexts(), (std::vector<std::string>{"first", "second"}));
+  std::vector<cesim::DebugLine> lines = cesim::DebugLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "why: \xc3\xa9");
+  EXPECT_EQ(lines[0].after, 1u);
+  EXPECT_EQ(lines[0].thread, GetCurrentThreadId());
+  EXPECT_EQ(lines[0].time, cesim::TraceLines()[0].time + 5);
+  cesim::ClearTrace();
+  EXPECT_TRUE(cesim::DebugLines().empty());
+}
+
 TEST_F(KernelTest, ClockStandsStillWhileAThreadRuns) {
   DWORD before = GetTickCount();
   volatile int work = 0;

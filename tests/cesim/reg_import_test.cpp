@@ -349,6 +349,23 @@ TEST_F(RegImportTest, AsWindowsTheLinesItCannotReadAreSkippedAndTheRestApplied) 
 
 // Windows reads every number with the C runtime's wcstoul, whose range error
 // stays set once a number overflowed: a type of ffffffff is refused from then on.
+TEST_F(RegImportTest, LineRecordsNameTheLineOfEachKeyAndValueAndTheLinesWindowsSkips) {
+  std::string text =
+      "REGEDIT4\n\n[HKLM\\Software\\A]\n\"Bytes\"=hex:01,\\\n  02\n\"Gone\"=-\njunk\n[-HKCU\\B]\n@=\"x\"\n";
+  std::vector<cesim::reg::LineRecord> records;
+  std::vector<std::string> skipped;
+  ASSERT_TRUE(cesim::reg::ReadLines(text, &records, &skipped));
+  std::vector<std::string> seen;
+  for (auto& r : records)
+    seen.push_back(std::to_string(r.line) + " " + std::to_string(r.kind) + " " + text::Narrow(r.path.back()) + " " +
+                   text::Narrow(r.name) + " " + std::to_string(r.data.size()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"3 0 A  0", "4 2 A Bytes 2", "6 3 A Gone 0", "8 1 B  0"}));
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         "7: unexpected line: expected [KEY], \"name\"=..., @=..., a ; or # comment or a blank line",
+                         "9: a value line under a deleted key [-KEY]"}));
+  EXPECT_FALSE(cesim::reg::ReadLines("no header\n", &records, &skipped));
+}
+
 TEST_F(RegImportTest, AsWindowsATypeOfFfffffffIsRefusedOnceANumberOverflowed) {
   std::vector<std::string> skipped;
   EXPECT_TRUE(cesim::reg::ImportAsWindows(kHeader + "[HKCU\\T]\n"

@@ -88,10 +88,39 @@ TEST(ArgumentsTest, BadInput) {
       {"--help", "x.sim", "dir/s.sim:1: --help belongs on the command line (the options line)"},
       {"other.sim", "x.sim", "dir/s.sim:1: the options line gives no script (the options line)"},
       {"--seed x", "x.sim", "dir/s.sim:1: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
+      {"", "--lint", "--lint: 1 required FILE.reg missing"},
+      {"", "x.sim --lint a.reg", "--lint takes .reg files, not a script"},
+      {"--lint a.reg", "x.sim", "dir/s.sim:1: --lint belongs on the command line (the options line)"},
   };
   for (const Case& c : cases) {
     sim::Arguments a;
     EXPECT_EQ(Read(c.optionsLine, c.commandLine, &a), c.error) << c.optionsLine << " | " << c.commandLine;
+  }
+}
+
+TEST(ArgumentsTest, LintAndDumpNeedNoScript) {
+  struct Case {
+    const char* commandLine;
+    std::vector<std::string> lint;
+    bool dump, explain;
+    const char* keys;
+    const char* module;
+  };
+  std::vector<Case> cases = {
+      {"--lint a.reg b.reg", {"a.reg", "b.reg"}, false, false, "", ""},
+      {"--keys \"Up --lint a.reg", {"a.reg"}, false, false, "\"Up", ""},
+      {"--registry a.reg --dump", {}, true, false, "", ""},
+      {"--explain --module m.so x.sim", {}, false, true, "", "m.so"},
+  };
+  for (const Case& c : cases) {
+    sim::Arguments a;
+    std::string error;
+    ASSERT_TRUE(sim::ReadCommandLine(Split(c.commandLine), &a, &error)) << c.commandLine << ": " << error;
+    EXPECT_EQ(a.lintFiles, c.lint) << c.commandLine;
+    EXPECT_EQ(a.dump, c.dump) << c.commandLine;
+    EXPECT_EQ(a.explain, c.explain) << c.commandLine;
+    EXPECT_EQ(a.keys, c.keys) << c.commandLine;
+    EXPECT_EQ(a.module, c.module) << c.commandLine;
   }
 }
 
@@ -104,7 +133,8 @@ TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
   }
   std::string help = sim::HelpText();
   for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
-                           "-h,--help", "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
+                           "-h,--help", "--explain", "--dump", "--keys", "--lint FILE.reg", "--module FILE",
+                           "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
                            ">! TEXT", "Exit codes"})
     EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;
 }

@@ -21,7 +21,8 @@ const char kAbout[] =
 
 const char kExitCodes[] =
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
-    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n";
+    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n"
+    "With --lint: 0 no findings (notes aside), 1 findings, 2 a file cannot be read.\n";
 
 bool Number32(const std::string& text, uint32_t* value) {
   char* end = nullptr;
@@ -64,6 +65,16 @@ void Declare(CLI::App& app, Arguments* a) {
   NumberOption(app, "--tick-start", &a->tickStart,
                "GetTickCount at boot, decimal or 0x hex (4294963200: the wrap 4 s in)");
   app.add_flag("--check", a->check, "checks the script's expectations instead of printing the trace");
+  app.add_flag("--explain", a->explain, "prints beneath each KeyTrap line what the module decided, and why");
+  app.add_flag("--dump", a->dump,
+               "prints the configuration each load published instead of the trace (without a script: the first load)");
+  app.add_option("--keys", a->keys, "the host's key names in index order, for --lint and --dump without a script")
+      ->type_name("\"NAME...\"");
+  app.add_option("--lint", a->lintFiles, "checks .reg files against what the module reads, and exits")
+      ->type_name("FILE.reg")
+      ->expected(1, -1);
+  app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
+      ->type_name("FILE");
   app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
 }
 
@@ -82,7 +93,7 @@ std::string Leftover(const CLI::App& app, const std::string& word) {
 }
 
 struct Given {
-  bool help = false, check = false, script = false;
+  bool help = false, check = false, script = false, lint = false;
 };
 
 bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, std::string* error) {
@@ -103,6 +114,7 @@ bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, st
     return false;
   }
   given->check = app.count("--check") > 0;
+  given->lint = app.count("--lint") > 0;
   given->script = app.count("SCRIPT") > 0;
   return true;
 }
@@ -129,7 +141,11 @@ bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::s
   Given given;
   if (!Parse(words, a, &given, error)) return false;
   a->help = given.help;
-  if (!a->help && a->script.empty()) {
+  if (given.lint && given.script) {
+    *error = "--lint takes .reg files, not a script";
+    return false;
+  }
+  if (!a->help && !given.lint && !a->dump && a->script.empty()) {
     *error = "no script given";
     return false;
   }
@@ -142,9 +158,10 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
   size_t before = a->registryFiles.size();
   std::string kept = a->script;
   bool ok = Parse(words, a, &given, error);
-  if (ok && (given.help || given.check || given.script)) {
+  if (ok && (given.help || given.check || given.lint || given.script)) {
     *error = given.help    ? "--help belongs on the command line"
              : given.check ? "--check belongs on the command line"
+             : given.lint  ? "--lint belongs on the command line"
                            : "the options line gives no script";
     ok = false;
   }

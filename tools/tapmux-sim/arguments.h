@@ -16,17 +16,23 @@ namespace sim {
 struct Arguments {
   std::vector<std::string> registryFiles;
   bool boot = false, real = false, check = false;
+  bool explain = false, dump = false;
   uint32_t seed = 0, tickStart = 0;
   std::string script;
+  std::string module;                  // the shared object loaded as tapmux.dll; "" for the default
+  std::string keys;                    // --keys: key names separated by blanks, "-" for none
+  std::vector<std::string> lintFiles;  // --lint: the .reg files to check
   bool help = false;
 };
 
 // Reads the command line (without the program's name) over *a; only the
-// options it gives change. False with *error on bad input.
+// options it gives change. A script is needed, except with --lint (which
+// takes no script) and --dump (which then shows the first load alone).
+// False with *error on bad input.
 bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error);
 
 // Reads the options line of `script` over *a. It may give every option but
-// --check, --help and a script. False with *error "SCRIPT:1: ..." on bad input.
+// --check, --help, --lint and a script. False with *error "SCRIPT:1: ..." on bad input.
 bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
                      std::string* error);
 

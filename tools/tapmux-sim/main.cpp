@@ -5,7 +5,10 @@
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
 // 2 bad input, 3 the simulation halted (deadlock or time bound).
 #include "arguments.h"
+#include "dump.h"
 #include "expect.h"
+#include "explain.h"
+#include "lint.h"
 #include "notes.h"
 #include "script.h"
 #include "run.h"
@@ -75,6 +78,20 @@ class Printer {
     std::cout.flush();
   }
 
+  // The trace with the module's lines among it, each "TIME # TEXT".
+  void PrintExplained(const std::vector<sim::ShownLine>& lines) const {
+    for (auto& line : lines) {
+      if (!boot_ && line.time < 0) continue;
+      if (line.module)
+        std::cout << line.time << " # " << line.text << "\n";
+      else
+        std::cout << Line({line.time, line.text}) << "\n";
+    }
+    std::cout.flush();
+  }
+
+  const sim::KeyNames& Keys() const { return keys_; }
+
  private:
   sim::KeyNames keys_;
   bool boot_;
@@ -86,7 +103,7 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   sim::Arguments given;
   std::string error;
   if (!sim::ReadCommandLine(commandLine, &given, &error)) throw BadInput{error, true};
-  if (given.help) return given;
+  if (given.help || !given.lintFiles.empty() || given.script.empty()) return given;
   *text = ReadFile(given.script);
   std::vector<std::string> optionsLine;
   sim::Arguments args;
@@ -97,16 +114,23 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   return args;
 }
 
+std::string ModulePath(const sim::Arguments& args) { return args.module.empty() ? TAPMUX_MODULE_PATH : args.module; }
+
 struct Input {
   sim::Script script;
   sim::RunOptions options;
 };
 
 // The script and what its run needs, all checked before anything runs.
+// The script, or with --dump alone a script of the --keys key table.
 Input ReadInput(const sim::Arguments& args, const std::string& text) {
   Input in;
   std::string error;
-  if (!sim::ParseScript(text, args.script, &in.script, &error)) throw BadInput{error};
+  bool scripted = !args.script.empty();
+  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error};
+  if (in.script.keys.empty() && !args.keys.empty() &&
+      !sim::ParseScript("keys " + args.keys + "\n", "--keys", &in.script, &error))
+    throw BadInput{error};
   for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())
@@ -114,8 +138,35 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
   in.options.real = args.real;
   in.options.seed = args.seed;
   in.options.tickStart = args.tickStart;
-  in.options.modulePath = TAPMUX_MODULE_PATH;
+  in.options.modulePath = ModulePath(args);
   return in;
+}
+
+// --lint: the findings on standard output; 0 none (notes aside), 1 some,
+// 2 a file that cannot be read.
+int Lint(const sim::Arguments& args) {
+  std::vector<sim::RegistryFile> files;
+  for (auto& name : args.lintFiles) files.push_back({name, ReadFile(name)});
+  sim::Script keys;
+  std::string error;
+  if (!args.keys.empty() && !sim::ParseScript("keys " + args.keys + "\n", "--keys", &keys, &error)) throw BadInput{error};
+  std::vector<sim::Finding> findings = sim::Lint(files, keys.keys, TAPMUX_MODULE_PATH);
+  for (auto& finding : findings) std::cout << sim::FindingText(finding) << "\n";
+  size_t faults = sim::Faults(findings);
+  std::cout << (faults == 0 ? "no findings" : std::to_string(faults) + (faults == 1 ? " finding" : " findings"))
+            << (findings.size() > faults + 1   ? " (and " + std::to_string(findings.size() - faults) + " notes)"
+             : findings.size() > faults ? " (and 1 note)"
+                                        : "") << "\n";
+  return faults == 0 ? 0 : 1;
+}
+
+// The --registry files' findings, as warnings before the run. The checker
+// loads the build's own module, which tells what its load understood,
+// whatever module the run loads.
+void Warn(const Input& in) {
+  if (in.options.registry.empty()) return;
+  for (auto& finding : sim::Lint(in.options.registry, in.script.keys, TAPMUX_MODULE_PATH))
+    std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
 int Main(int argc, char** argv) {
@@ -125,7 +176,9 @@ int Main(int argc, char** argv) {
     std::cout << sim::HelpText();
     return 0;
   }
+  if (!args.lintFiles.empty()) return Lint(args);
   Input in = ReadInput(args, text);
+  Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
     printer.Print(sim::TraceSoFar());
@@ -133,9 +186,18 @@ int Main(int argc, char** argv) {
     std::fflush(stderr);
     std::_Exit(3);
   });
-  std::vector<sim::TraceEntry> trace = printer.Shown(sim::Run(in.script, in.options));
+  sim::Outcome outcome = sim::Run(in.script, in.options);
+  std::vector<sim::TraceEntry> trace = printer.Shown(outcome.trace);
+  if (args.dump) {
+    for (auto& block : sim::DumpBlocks(outcome.module))
+      std::cout << sim::DumpText(sim::ReadDump(block), printer.Keys());
+    return 0;
+  }
   if (!args.check) {
-    printer.Print(trace);
+    if (args.explain)
+      printer.PrintExplained(sim::Explained(outcome.trace, outcome.module));
+    else
+      printer.Print(trace);
     return 0;
   }
   sim::CheckResult result = sim::Check(in.script.expectations, trace);

@@ -32,7 +32,12 @@ class ScriptRun {
     device.timeBoundMs = kBootMs + last + kWindDownMs + 30000;
     cesim::loader::Register(u"tapmux.dll", options_.modulePath);
     cesim::Boot(device);
-    for (auto& file : options_.registry) cesim::reg::ImportText(file.bytes, file.name, nullptr);
+    for (auto& file : options_.registry) {
+      if (options_.asWindows)
+        cesim::reg::ImportAsWindows(file.bytes, nullptr);
+      else
+        cesim::reg::ImportText(file.bytes, file.name, nullptr);
+    }
     for (auto& block : script_.registry)
       if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
@@ -169,7 +174,7 @@ std::vector<TraceEntry> TraceSoFar() {
   return entries;
 }
 
-std::vector<TraceEntry> Run(const Script& script, const RunOptions& options) {
+Outcome Run(const Script& script, const RunOptions& options) {
   ScriptRun world(script, options);
   try {
     world.Boot();
@@ -178,9 +183,9 @@ std::vector<TraceEntry> Run(const Script& script, const RunOptions& options) {
     world.Shutdown();
     throw;
   }
-  std::vector<TraceEntry> trace = TraceSoFar();
+  Outcome outcome{TraceSoFar(), cesim::DebugLines()};
   world.Shutdown();
-  return trace;
+  return outcome;
 }
 
 }  // namespace sim

@@ -7,6 +7,8 @@
 #include "expect.h"
 #include "script.h"
 
+#include <cesim/device.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct RegistryFile {
 
 struct RunOptions {
   std::vector<RegistryFile> registry;  // --registry files, imported in order
+  bool asWindows = false;              // imported as Windows imports them, skipping what it skips
   bool real = false;
   uint32_t seed = 0;
   uint32_t tickStart = 0;
@@ -31,10 +34,15 @@ constexpr uint64_t kWindDownMs = 10000;
 // timer's first tick (2000 ms) has loaded the configuration.
 constexpr uint64_t kBootMs = 2001;
 
-// Runs the script on a freshly booted device and returns the whole trace,
-// boot included (negative times), in script time. Shuts the device down.
-// Throws std::runtime_error when the module cannot be loaded.
-std::vector<TraceEntry> Run(const Script& script, const RunOptions& options);
+struct Outcome {
+  std::vector<TraceEntry> trace;          // boot included (negative times), in script time
+  std::vector<cesim::DebugLine> module;   // what the module wrote on its debug channel
+};
+
+// Runs the script on a freshly booted device and returns what it did.
+// Shuts the device down. Throws std::runtime_error when the module cannot
+// be loaded.
+Outcome Run(const Script& script, const RunOptions& options);
 
 // The trace so far, in script time (for a halted run).
 std::vector<TraceEntry> TraceSoFar();

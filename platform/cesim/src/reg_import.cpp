@@ -52,6 +52,7 @@ struct Op {
   std::u16string name;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
+  size_t line = 0;  // the line it was read from (a value's first line), counted from 1
 };
 
 // A line Windows skips (with a value's other lines), and what is wrong with it.
@@ -215,7 +216,7 @@ class Reader {
     HKEY root = nullptr;
     std::vector<std::u16string> parts;
     if (!KeyPath(i, inner, &root, &parts)) return;
-    ops_.push_back(Op{Op::CreateKey, root, parts, u"", REG_NONE, {}});
+    ops_.push_back(Op{Op::CreateKey, root, parts, u"", REG_NONE, {}, i + 1});
     open_ = Open::Key;
     root_ = root;
     path_ = parts;
@@ -229,7 +230,7 @@ class Reader {
     std::vector<std::u16string> parts;
     if (!KeyPath(i, name, &root, &parts)) return;
     if (parts.empty()) return Skipped(i, "a root key cannot be deleted");
-    ops_.push_back(Op{Op::DeleteKey, root, parts, u"", REG_NONE, {}});
+    ops_.push_back(Op{Op::DeleteKey, root, parts, u"", REG_NONE, {}, i + 1});
   }
 
   bool KeyPath(size_t i, const std::u16string& name, HKEY* root, std::vector<std::u16string>* parts) {
@@ -270,7 +271,7 @@ class Reader {
     at = SkipBlanks(line, at);
     if (at >= line.size() || line[at] != u'=') return Skipped(i, "expected = after the value name");
     std::u16string data = Trim(line.substr(at + 1));
-    Op op{Op::SetValue, root_, path_, name, REG_NONE, {}};
+    Op op{Op::SetValue, root_, path_, name, REG_NONE, {}, first + 1};
     if (!Data(i, data, op)) return;
     if (open_ == Open::NoKeyYet) return Skipped(first, "a value line before any [KEY] line");
     if (open_ == Open::Deleted) return Skipped(first, "a value line under a deleted key [-KEY]");
@@ -626,6 +627,24 @@ bool ImportAsWindows(const std::string& bytes, std::vector<std::string>* skipped
     return true;
   } catch (const ParseError& e) {
     if (skipped) skipped->push_back(std::to_string(e.line) + ": " + e.what);
+    return false;
+  }
+}
+
+bool ReadLines(const std::string& bytes, std::vector<LineRecord>* records, std::vector<std::string>* skipped) {
+  try {
+    std::vector<Skip> skips;
+    for (const Op& op : ParseFile(bytes, &skips)) {
+      LineRecord::Kind kind = op.kind == Op::CreateKey   ? LineRecord::CreateKey
+                              : op.kind == Op::DeleteKey ? LineRecord::DeleteKey
+                              : op.kind == Op::SetValue  ? LineRecord::SetValue
+                                                         : LineRecord::DeleteValue;
+      records->push_back({op.line, kind, op.root, op.path, op.name, op.type, op.data});
+    }
+    for (const Skip& s : skips) skipped->push_back(std::to_string(s.line) + ": " + s.what);
+    return true;
+  } catch (const ParseError& e) {
+    skipped->push_back(std::to_string(e.line) + ": " + e.what);
     return false;
   }
 }

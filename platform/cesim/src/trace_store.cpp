@@ -1,6 +1,7 @@
 #include "trace_store.h"
 
 #include "entry.h"
+#include "core.h"
 #include "scheduler.h"
 
 #include <cesim/device.h>
@@ -13,6 +14,13 @@ namespace {
 
 std::vector<std::pair<uint64_t, std::string>> g_trace;
 int64_t g_traceOrigin = 0;
+struct Output {
+  uint64_t time;
+  size_t after;
+  DWORD thread;
+  std::string text;
+};
+std::vector<Output> g_debugOutput;
 
 }  // namespace
 
@@ -21,6 +29,7 @@ void TraceAt(uint64_t time, const std::string& text) { g_trace.emplace_back(time
 
 void ResetTrace() {
   g_trace.clear();
+  g_debugOutput.clear();
   g_traceOrigin = 0;
 }
 
@@ -53,6 +62,7 @@ std::string TraceDump() {
 void ClearTrace() {
   Locked lock;
   g_trace.clear();
+  g_debugOutput.clear();
 }
 
 void SetTraceOrigin(uint64_t now) {
@@ -70,4 +80,19 @@ void RecordAt(uint64_t time, const std::string& text) {
   core::TraceAt(time, text);
 }
 
+std::vector<DebugLine> DebugLines() {
+  Locked lock;
+  std::vector<DebugLine> lines;
+  for (auto& out : g_debugOutput) lines.push_back({(int64_t)out.time - g_traceOrigin, out.after, out.thread, out.text});
+  return lines;
+}
+
 }  // namespace cesim
+
+void OutputDebugStringW(LPCWSTR text) {
+  CESIM_ENTRY(call);
+  if (text == nullptr) return;
+  cesim::core::g_debugOutput.push_back(
+      {cesim::core::Now(), cesim::core::g_trace.size(), cesim::core::SelfId(),
+       cesim::core::Narrow(std::u16string(text))});
+}

@@ -172,6 +172,8 @@ LONG InterlockedIncrement(LONG volatile* lpAddend);
 LONG InterlockedDecrement(LONG volatile* lpAddend);
 LONG InterlockedExchange(LONG volatile* Target, LONG Value);
 LONG InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comperand);
+// The debug channel: the text goes to a debugger (cesim keeps it for tools).
+void OutputDebugStringW(LPCWSTR lpOutputString);
 
 // ------------------------------------------------------------- wide strings
 size_t wcslen(const WCHAR* s);

@@ -57,6 +57,17 @@ void SetTraceOrigin(uint64_t now);      // time 0 of the printed trace
 void Record(const std::string& text);   // a line of a tool or simulated peer, at Now()
 void RecordAt(uint64_t time, const std::string& text);
 
+// What was written to the debug channel (OutputDebugStringW), apart from the
+// trace: each text with its time, the thread that wrote it and the number of
+// trace lines written before it, so that a tool can show it among them.
+struct DebugLine {
+  int64_t time;  // milliseconds relative to the trace origin
+  size_t after;  // trace lines written before it
+  DWORD thread;
+  std::string text;
+};
+std::vector<DebugLine> DebugLines();
+
 // Failure injection: from the `from`-th call on (always) or at that call
 // only, counted from this Fail. Calls that have no way to fail ignore it.
 void Fail(const std::string& function, uint32_t from = 1, bool always = true);

@@ -27,6 +27,22 @@ bool ImportFile(const std::string& path, std::string* error);
 // imports nothing at all (no header). For comparing cesim with Windows.
 bool ImportAsWindows(const std::string& bytes, std::vector<std::string>* skipped);
 
+// What a .reg text does line by line, as Windows' import reads it, for a
+// tool that points at the line that made a key or set a value: each key
+// created or deleted and each value set or deleted, in file order, with the
+// line it was read from (a value's first line). The lines Windows skips are
+// in *skipped ("LINE: what is wrong"). False when Windows imports nothing.
+struct LineRecord {
+  size_t line;
+  enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+  HKEY root;
+  std::vector<std::u16string> path;  // below the root
+  std::u16string name;               // of the value; empty for the default value
+  DWORD type;
+  std::vector<BYTE> data;
+};
+bool ReadLines(const std::string& bytes, std::vector<LineRecord>* records, std::vector<std::string>* skipped);
+
 // One edit in .reg syntax as another program would make it: a key line
 // "[KEY]" or "[-KEY]" alone, or a key line and one value line ("Name"=...,
 // "Name"=-), e.g. for a simulator script command. No header; the lines are

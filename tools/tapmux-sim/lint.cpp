@@ -1,0 +1,562 @@
+#include "lint.h"
+
+#include "dump.h"
+#include "explain.h"
+#include "nearest.h"
+
+#include <cesim/registry.h>
+#include <text/trace_format.h>
+#include <text/utf8.h>
+#include <value_texts.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace sim {
+namespace {
+
+using reference::Row;
+
+// ------------------------------------------------------- the tree of keys
+
+struct Value {
+  std::string name;  // UTF-8
+  DWORD type;
+  std::vector<BYTE> data;
+  size_t file, line;
+};
+
+struct Key {
+  std::string name;
+  size_t file = 0, line = 0;
+  std::vector<Value> values;
+  std::vector<std::unique_ptr<Key>> children;
+};
+
+std::string Fold(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return s;
+}
+
+bool Same(const std::string& a, const std::string& b) { return Fold(a) == Fold(b); }
+
+Key* Child(Key& key, const std::string& name) {
+  for (auto& child : key.children)
+    if (Same(child->name, name)) return child.get();
+  return nullptr;
+}
+
+const Value* ValueOf(const Key& key, const std::string& name) {
+  for (const Value& v : key.values)
+    if (Same(v.name, name)) return &v;
+  return nullptr;
+}
+
+// Applies one file's records to the tree of HKEY_LOCAL_MACHINE; returns the
+// records that fall under another root.
+void Apply(Key& machine, const std::vector<cesim::reg::LineRecord>& records, size_t file,
+           std::vector<const cesim::reg::LineRecord*>* elsewhere) {
+  for (const auto& r : records) {
+    if (r.root != HKEY_LOCAL_MACHINE) {
+      elsewhere->push_back(&r);
+      continue;
+    }
+    Key* key = &machine;
+    Key* parent = nullptr;
+    bool gone = false;
+    for (const std::u16string& part : r.path) {
+      std::string name = text::Narrow(part);
+      Key* child = Child(*key, name);
+      if (child == nullptr) {
+        if (r.kind != cesim::reg::LineRecord::CreateKey) {
+          gone = true;
+          break;
+        }
+        key->children.push_back(std::make_unique<Key>());
+        child = key->children.back().get();
+        child->name = name;
+        child->file = file;
+        child->line = r.line;
+      }
+      parent = key;
+      key = child;
+    }
+    if (gone) continue;
+    std::string name = text::Narrow(r.name);
+    auto& values = key->values;
+    auto same = [&](const Value& v) { return Same(v.name, name); };
+    switch (r.kind) {
+      case cesim::reg::LineRecord::CreateKey: break;
+      case cesim::reg::LineRecord::DeleteKey:
+        if (parent != nullptr)
+          parent->children.erase(std::find_if(parent->children.begin(), parent->children.end(),
+                                              [&](const std::unique_ptr<Key>& k) { return k.get() == key; }));
+        break;
+      case cesim::reg::LineRecord::SetValue: {
+        values.erase(std::remove_if(values.begin(), values.end(), same), values.end());
+        values.push_back({name, r.type, r.data, file, r.line});
+        break;
+      }
+      case cesim::reg::LineRecord::DeleteValue:
+        values.erase(std::remove_if(values.begin(), values.end(), same), values.end());
+        break;
+    }
+  }
+}
+
+// ------------------------------------------------------------- the walk
+
+const char kMsNames[][20] = {"KeyPressTimeout", "DoubleClickTimeout", "KeyRepeatInterval"};
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Hex8(uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", value);
+  return buf;
+}
+
+std::string VkWords(long code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%02lx", code & 0xFF);
+  return VirtualKeyName((int)(code & 0xFF)) + " (" + buf + ")";
+}
+
+// What the module reads from a value of any type: a number through a 4-byte
+// buffer preset to `preset`, a string up to its first NUL.
+long long ReadNumber(const Value& v, uint32_t preset, bool isUnsigned) {
+  uint32_t word = preset;
+  if (v.data.size() <= 4)
+    for (size_t i = 0; i < v.data.size(); i++) word = (word & ~(0xFFu << (8 * i))) | ((uint32_t)v.data[i] << (8 * i));
+  return isUnsigned ? (long long)word : (long long)(int32_t)word;
+}
+
+std::string ReadString(const Value& v) {
+  if (v.data.size() > 2048) return "";
+  std::u16string units;
+  for (size_t i = 0; i < v.data.size(); i += 2) {
+    char16_t c = (char16_t)(v.data[i] | (i + 1 < v.data.size() ? v.data[i + 1] << 8 : 0));
+    if (c == 0) break;
+    units += c;
+  }
+  return text::Narrow(units);
+}
+
+bool DecimalNumber(const std::string& text) {
+  return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+class Walk {
+ public:
+  Walk(const std::vector<RegistryFile>& files, const KeyNames& keys, const DumpedConfiguration& loaded,
+       std::vector<Finding>* out)
+      : files_(files), keys_(keys), loaded_(loaded), out_(out) {}
+
+  void Root(const Key& root, const std::string& path) {
+    Values(root, path, reference::Rows(SettingsLevel, 0), "at the root");
+    for (auto& child : root.children) {
+      if (Same(child->name, "WindowExceptions"))
+        Exceptions(*child, path + "\\" + child->name);
+      else if (Same(child->name, "Keys"))
+        KeysKey(*child, path + "\\" + child->name);
+      else
+        UnknownKey(*child, path, {"WindowExceptions", "Keys"});
+    }
+  }
+
+ private:
+  void Add(size_t file, size_t line, const std::string& path, const std::string& reason, const std::string& fix = "",
+           bool note = false) {
+    out_->push_back({files_[file].name, line, path, reason, fix, note});
+  }
+
+  void UnknownKey(const Key& key, const std::string& parent, const std::vector<std::string>& known) {
+    std::string near = Suggestion(key.name, known);
+    Add(key.file, key.line, parent + "\\" + key.name, "unknown key " + Quote(key.name) + ": the module reads nothing there",
+        near.empty() ? "" : "did you mean " + Quote(near) + "?");
+  }
+
+  // The values of one key against the rows the module reads there.
+  void Values(const Key& key, const std::string& path, const std::vector<Row>& rows, const std::string& where,
+              const std::vector<Row>& elsewhere = {}) {
+    std::vector<std::string> known;
+    for (const Row& row : rows) known.push_back(row.name);
+    for (const Value& v : key.values) {
+      const Row* row = nullptr;
+      for (const Row& r : rows)
+        if (Same(r.name, v.name)) row = &r;
+      if (row != nullptr) {
+        Check(v, *row, path);
+        continue;
+      }
+      std::string other;
+      for (const Row& r : elsewhere)
+        if (Same(r.name, v.name)) other = r.name;
+      if (!other.empty()) {
+        Add(v.file, v.line, path, Quote(v.name) + " is not read " + where + ": ignored");
+        continue;
+      }
+      std::string near = Suggestion(v.name, known);
+      Add(v.file, v.line, path, "unknown value " + Quote(v.name) + " " + where + ": ignored",
+          near.empty() ? "" : "did you mean " + Quote(near) + "?");
+    }
+  }
+
+  // A value of a known name: its type and size, then its number's range.
+  void Check(const Value& v, const Row& row, const std::string& path) {
+    const ValueSpec& spec = *row.spec;
+    const reference::ValueText* text = reference::TextOf(spec);
+    bool number = spec.Kind == NumberKind || spec.Kind == FlagKind;
+    if (!number) {
+      if (v.type != REG_SZ && v.type != REG_EXPAND_SZ)
+        Add(v.file, v.line, path,
+            Quote(v.name) + " is of type " + std::to_string(v.type) + " where a string belongs: read as " +
+                trace::QuoteUtf8(ReadString(v)),
+            "write " + Quote(v.name) + "=\"...\"");
+      else if (v.data.size() > 2048)
+        Add(v.file, v.line, path, Quote(v.name) + " is longer than 2048 bytes: read as the empty string");
+      return;
+    }
+    std::string absent = spec.Level == SettingsLevel ? "the value in force is kept" : "read as " + std::to_string(spec.Default);
+    if (v.type == REG_SZ) {
+      std::string written = ReadString(v);
+      std::string fix = DecimalNumber(written)
+                            ? "write " + Quote(v.name) + "=dword:" + Hex8((uint32_t)std::stoul(written))
+                            : "write " + Quote(v.name) + "=dword:...";
+      if (v.data.size() > 4)
+        Add(v.file, v.line, path,
+            Quote(v.name) + " is the string " + trace::QuoteUtf8(written) +
+                " where a number belongs: more than 4 bytes, so " + absent,
+            fix);
+      else
+        Add(v.file, v.line, path,
+            Quote(v.name) + " is the string " + trace::QuoteUtf8(written) +
+                " where a number belongs: read by its bytes as " +
+                std::to_string(ReadNumber(v, (uint32_t)spec.Default, spec.Unsigned)),
+            fix);
+      return;
+    }
+    if (v.type != REG_DWORD || v.data.size() != 4) {
+      Add(v.file, v.line, path,
+          Quote(v.name) + " is of type " + std::to_string(v.type) + " with " + std::to_string(v.data.size()) +
+              " bytes where a 4-byte number belongs: " +
+              (v.data.size() > 4 ? absent : "read as " + std::to_string(ReadNumber(v, (uint32_t)spec.Default, spec.Unsigned))),
+          "write " + Quote(v.name) + "=dword:...");
+      return;
+    }
+    long long value = ReadNumber(v, 0, spec.Unsigned);
+    if (!reference::InRange(spec, value)) {
+      std::string outside = text != nullptr ? text->outside : "";
+      if (row.name == "KeyMapCode" || row.name == "KeyCode") outside = "its low byte is sent, " + VkWords((long)value);
+      Add(v.file, v.line, path,
+          Quote(v.name) + " is " + std::to_string(value) + ", outside " + reference::RangeWords(spec) +
+              (outside.empty() ? "" : ": " + outside));
+      return;
+    }
+    for (const char* ms : kMsNames) {
+      std::string hex = Hex8((uint32_t)value);
+      hex.erase(0, std::min(hex.find_first_not_of('0'), hex.size() - 1));
+      if (row.name == ms && value >= 0x100 && DecimalNumber(hex))
+        Add(v.file, v.line, path,
+            Quote(v.name) + " is dword:" + hex + ", hexadecimal: " + std::to_string(value) + " ms",
+            "for " + hex + " ms write dword:" + Hex8((uint32_t)std::stoul(hex)));
+    }
+  }
+
+  void Exceptions(const Key& key, const std::string& path) {
+    if (!key.values.empty())
+      Add(key.values[0].file, key.values[0].line, path,
+          "values directly under WindowExceptions are ignored: the lists are its subkeys Class, Text and Process");
+    for (auto& list : key.children) {
+      std::string listPath = path + "\\" + list->name;
+      if (!Same(list->name, "Class") && !Same(list->name, "Text") && !Same(list->name, "Process")) {
+        UnknownKey(*list, path, {"Class", "Text", "Process"});
+        continue;
+      }
+      for (const Value& v : list->values)
+        if (Same(list->name, "Process") && v.name.find('\\') != std::string::npos)
+          Add(v.file, v.line, listPath,
+              "the path " + trace::QuoteUtf8(v.name) + " never matches: a process is compared by its file name only",
+              "write " + trace::QuoteUtf8(v.name.substr(v.name.rfind('\\') + 1)));
+    }
+  }
+
+  // ----------------------------------------------------------- bindings
+
+  std::string KeyList() const {
+    std::string list;
+    for (size_t i = 0; i < keys_.size(); i++)
+      list += (i ? ", " : "") + std::to_string(i) + " " + (keys_[i] ? *keys_[i] : "-");
+    return list;
+  }
+
+  // How the module reads a subkey name of Keys: false when it names no key.
+  static bool ReadKeyName(const std::string& name, std::string* canonical, long* index) {
+    size_t plus = name.find('+');
+    bool fn = plus != std::string::npos;
+    if (fn && (plus != 2 || !Same(name.substr(0, 2), "FN"))) return false;
+    std::string number = fn ? name.substr(plus + 1) : name;
+    size_t at = 0;
+    while (at < number.size() && (number[at] == ' ' || (number[at] >= '\t' && number[at] <= '\r'))) at++;
+    long long value = 0;
+    bool negative = at < number.size() && number[at] == '-';
+    if (at < number.size() && (number[at] == '-' || number[at] == '+')) at++;
+    for (; at < number.size() && number[at] >= '0' && number[at] <= '9'; at++)
+      value = std::min<long long>(value * 10 + (number[at] - '0'), 0x80000000LL);
+    *index = (long)std::max<long long>(negative ? -value : std::min<long long>(value, 0x7FFFFFFF), -0x80000000LL);
+    *canonical = (fn ? "FN+" : "") + std::to_string(*index);
+    return true;
+  }
+
+  void KeysKey(const Key& keys, const std::string& path) {
+    for (const Value& v : keys.values)
+      Add(v.file, v.line, path, "unknown value " + Quote(v.name) + " under Keys: ignored (bindings are its subkeys)");
+    for (auto& key : keys.children) {
+      std::string keyPath = path + "\\" + key->name, canonical;
+      long index = 0;
+      if (!ReadKeyName(key->name, &canonical, &index)) {
+        Add(key->file, key->line, keyPath, Quote(key->name) + " names no key: the module ignores it",
+            "name it by the key's index, N or FN+N" + Named(key->name));
+        continue;
+      }
+      const DumpedBinding* binding = loaded_.Binding(canonical);
+      if (!Same(key->name, canonical) || binding == nullptr) {
+        Add(key->file, key->line, keyPath,
+            Quote(key->name) + " gives no binding: the module reads it as key " + canonical + ", whose key is Keys\\" +
+                canonical,
+            "name it by the key's index, N or FN+N" + Named(key->name));
+        continue;
+      }
+      if (!keys_.empty() && (index < 0 || (size_t)index >= keys_.size()))
+        Add(key->file, key->line, keyPath,
+            "key " + std::to_string(index) + " is not in the key table (" + std::to_string(keys_.size()) +
+                " keys: " + KeyList() + ")");
+      Binding(*key, keyPath, *binding);
+    }
+  }
+
+  // ", as Keys\6 is Camera" when the name is a key's name.
+  std::string Named(const std::string& name) const {
+    for (size_t i = 0; i < keys_.size(); i++)
+      if (keys_[i] && Same(*keys_[i], name)) return ": Keys\\" + std::to_string(i) + " is " + *keys_[i];
+    return "";
+  }
+
+  void Binding(const Key& key, const std::string& path, const DumpedBinding& binding) {
+    Values(key, path, reference::Rows(BindingLevel, 0), "in a binding", reference::Rows(RuleLevel, 0));
+    if (ValueOf(key, "Active") == nullptr)
+      Add(key.file, key.line, path, "no \"Active\": the binding does nothing, every event of the key passes",
+          "add \"Active\"=dword:00000001");
+    else if (binding.values.Number("Active") &&
+             std::none_of(binding.rules.begin(), binding.rules.end(),
+                          [](const DumpedRule& r) { return r.values.Number("ProcessKey") != 0; }))
+      Add(key.file, key.line, path, "the key passes everywhere: no rule has \"ProcessKey\"=dword:00000001");
+    for (size_t i = 0; i < binding.rules.size(); i++) {
+      const DumpedRule& rule = binding.rules[i];
+      const Key* ruleKey = nullptr;
+      for (auto& child : key.children)
+        if (!rule.name.empty() && Same(child->name, rule.name)) ruleKey = child.get();
+      if (ruleKey != nullptr) Rule(*ruleKey, path + "\\" + ruleKey->name, rule, binding, i);
+    }
+  }
+
+  // ------------------------------------------------------------- rules
+
+  void Rule(const Key& key, const std::string& path, const DumpedRule& rule, const DumpedBinding& binding, size_t at) {
+    Values(key, path, reference::Rows(RuleLevel, 0), "in a rule", reference::Rows(BindingLevel, 0));
+    bool fallback = rule.name == reference::FallbackRuleName();
+    long match = rule.values.Number("MatchType");
+    std::string text = rule.values.Text("WindowText");
+    if (!fallback && match >= 0 && match <= 2) Chosen(key, path, binding, at, match, text);
+    long mode = rule.values.Number("KeyMode");
+    bool takes = rule.values.Number("ProcessKey") != 0;
+    bool acts = mode == 1 || !rule.actions.empty();
+    if (!takes && acts)
+      Add(key.file, key.line, path, "\"ProcessKey\" is 0 or absent: the rule passes the key, so it does nothing else",
+          "add \"ProcessKey\"=dword:00000001");
+    if (mode == 1) Remap(key, path, rule);
+    for (auto& child : key.children) {
+      bool gesture = false;
+      for (int g = 0; g < 3; g++) gesture = gesture || Same(child->name, reference::GestureName(g));
+      std::string childPath = path + "\\" + child->name;
+      if (!gesture)
+        UnknownKey(*child, path, {reference::GestureName(0), reference::GestureName(1), reference::GestureName(2)});
+      else if (mode != 0)
+        Add(child->file, child->line, childPath, "ignored: a rule in remap mode (KeyMode 1) runs no actions");
+      else
+        Action(*child, childPath, rule);
+    }
+  }
+
+  // Whether the rule can ever be chosen.
+  void Chosen(const Key& key, const std::string& path, const DumpedBinding& binding, size_t at, long match,
+              const std::string& text) {
+    static const char* const kinds[3] = {"class", "title", "process"};
+    std::u16string units = text::Widen(text);
+    if (text.empty()) {
+      Add(key.file, key.line, path, "no WindowText: the rule is never chosen");
+    } else if (match < 2 && units.size() > 63) {
+      Add(key.file, key.line, path,
+          std::string("a ") + kinds[match] + " of " + std::to_string(units.size()) +
+              " characters: only 63 are read, so the rule is never chosen");
+    } else if (match == 2 && text.find('\\') != std::string::npos) {
+      Add(key.file, key.line, path,
+          "the path " + trace::QuoteUtf8(text) + " never matches: a process is compared by its file name only",
+          "write \"WindowText\"=" + trace::QuoteUtf8(text.substr(text.rfind('\\') + 1)));
+    } else if (match == 2 && units.size() >= 100) {
+      Add(key.file, key.line, path, "a process name of 100 characters or more never matches");
+    }
+    for (size_t i = 0; i < at; i++) {
+      const DumpedRule& earlier = binding.rules[i];
+      std::string other = earlier.values.Text("WindowText");
+      if (earlier.values.Number("MatchType") == match && !text.empty() &&
+          (match == 2 ? Same(other, text) : other == text)) {
+        Add(key.file, key.line, path,
+            "never chosen: the rule " + Quote(earlier.name) + " before it has the same " + kinds[match] + " " +
+                trace::QuoteUtf8(other));
+        break;
+      }
+    }
+  }
+
+  void Remap(const Key& key, const std::string& path, const DumpedRule& rule) {
+    if (ValueOf(key, "KeyMapCode") == nullptr)
+      Add(key.file, key.line, path, "a remap without \"KeyMapCode\": the key is taken and VK 0 is sent, so nothing happens",
+          "add \"KeyMapCode\"=dword:... (the virtual key), or dword:ffffffff (-1) to take the key and send nothing");
+    if (rule.values.Number("RepeatKey") && ValueOf(key, "KeyRepeatInterval") == nullptr)
+      Add(key.file, key.line, path, "\"RepeatKey\" without \"KeyRepeatInterval\": the key does not repeat",
+          "add \"KeyRepeatInterval\"=dword:... (milliseconds between repeats)");
+  }
+
+  // ----------------------------------------------------------- actions
+
+  void Action(const Key& key, const std::string& path, const DumpedRule& rule) {
+    const Value* typeValue = ValueOf(key, "ActionType");
+    const DumpedAction* loaded = nullptr;
+    for (auto& a : rule.actions)
+      if (Same(a.gesture, key.name)) loaded = &a;
+    long type = loaded != nullptr ? loaded->values.Number("ActionType") : 0;
+    std::vector<Row> rows = reference::Rows(ActionLevel, 0);
+    std::vector<Row> payload = reference::Rows(ActionLevel, (int)type);
+    rows.insert(rows.end(), payload.begin(), payload.end());
+    std::vector<Row> others;
+    for (int t = 1; t <= 11; t++)
+      if (t != type)
+        for (const Row& r : reference::Rows(ActionLevel, t)) others.push_back(r);
+    std::string where = loaded != nullptr ? std::string("by ") + reference::ActionName(type) : "in this action";
+    Values(key, path, rows, where, others);
+    for (auto& child : key.children)
+      Add(child->file, child->line, path + "\\" + child->name,
+          "unknown key " + Quote(child->name) + " under an action: the module reads nothing there");
+    if (typeValue == nullptr) {
+      Add(key.file, key.line, path, "no \"ActionType\": the gesture does nothing",
+          "add \"ActionType\"=dword:... (1 to 11)");
+      return;
+    }
+    if (loaded == nullptr) return;  // its ActionType's finding says why
+    if (type == 1 && loaded->values.Text("Path").empty())
+      Add(key.file, key.line, path, "a RunProgram without \"Path\": nothing runs", "add \"Path\"=\"\\\\Windows\\\\...\"");
+    if (type == 2 && ValueOf(key, "KeyCode") == nullptr)
+      Add(key.file, key.line, path, "a SendKey without \"KeyCode\": VK 0 is sent, which does nothing",
+          "add \"KeyCode\"=dword:... (the virtual key)");
+    if (Same(key.name, reference::GestureName(1))) {
+      bool click = std::any_of(rule.actions.begin(), rule.actions.end(),
+                               [](const DumpedAction& a) { return a.gesture == reference::GestureName(0); });
+      if (click)
+        Add(key.file, key.line, path,
+            "the DoubleClick action delays the rule's Click by DoubleClickTimeout: it runs " + Setting("DoubleClickTimeout") +
+                " ms after the release",
+            "", true);
+    }
+  }
+
+  std::string Setting(const std::string& name) const {
+    for (auto& s : loaded_.settings)
+      if (s.name == name) return s.value;
+    return "?";
+  }
+
+  const std::vector<RegistryFile>& files_;
+  const KeyNames& keys_;
+  const DumpedConfiguration& loaded_;
+  std::vector<Finding>* out_;
+};
+
+// The configuration the module's own load published from the files.
+DumpedConfiguration Load(const std::vector<RegistryFile>& files, const KeyNames& keys, const std::string& modulePath) {
+  Script script;
+  script.keys = keys;
+  RunOptions options;
+  options.registry = files;
+  options.asWindows = true;
+  options.modulePath = modulePath;
+  std::vector<DumpBlock> blocks = DumpBlocks(Run(script, options).module);
+  return blocks.empty() ? DumpedConfiguration() : ReadDump(blocks[0]);
+}
+
+}  // namespace
+
+std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames& keys,
+                          const std::string& modulePath) {
+  std::vector<Finding> findings;
+  Key machine;
+  std::vector<std::vector<cesim::reg::LineRecord>> records(files.size());
+  std::vector<const cesim::reg::LineRecord*> elsewhere;
+  for (size_t f = 0; f < files.size(); f++) {
+    std::vector<std::string> skipped;
+    if (!cesim::reg::ReadLines(files[f].bytes, &records[f], &skipped))
+      findings.push_back({files[f].name, 0, "", "Windows imports nothing from this file: " + skipped.back(), ""});
+    else
+      for (const std::string& s : skipped)
+        findings.push_back({files[f].name, std::stoul(s), "", "Windows skips this line: " + s.substr(s.find(": ") + 2), ""});
+    size_t before = elsewhere.size();
+    Apply(machine, records[f], f, &elsewhere);
+    for (size_t i = before; i < elsewhere.size(); i++) {
+      std::string path;
+      for (auto& part : elsewhere[i]->path) path += (path.empty() ? "" : "\\") + text::Narrow(part);
+      if (Fold(path).rfind(Fold(reference::RootPath()), 0) == 0 && elsewhere[i]->kind == cesim::reg::LineRecord::CreateKey)
+        findings.push_back({files[f].name, elsewhere[i]->line, path,
+                            "under HKEY_CURRENT_USER: the module reads HKEY_LOCAL_MACHINE only", ""});
+    }
+  }
+  Key* root = &machine;
+  std::string path;
+  for (size_t from = 0, slash;; from = slash + 1) {
+    slash = reference::RootPath().find('\\', from);
+    std::string part = reference::RootPath().substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    root = root != nullptr ? Child(*root, part) : nullptr;
+    path += (path.empty() ? "" : "\\") + part;
+    if (slash == std::string::npos) break;
+  }
+  if (root == nullptr) {
+    if (!files.empty())
+      findings.push_back({files[0].name, 0, "", "no key HKEY_LOCAL_MACHINE\\" + reference::RootPath() +
+                                                    ": the module reads nothing from these files", ""});
+  } else {
+    DumpedConfiguration loaded = Load(files, keys, modulePath);
+    Walk(files, keys, loaded, &findings).Root(*root, path);
+  }
+  std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+    auto order = [&](const Finding& x) {
+      size_t f = 0;
+      while (f < files.size() && files[f].name != x.file) f++;
+      return std::make_pair(f, x.line);
+    };
+    return order(a) < order(b);
+  });
+  return findings;
+}
+
+std::string FindingText(const Finding& f) {
+  std::string where = f.file + (f.line ? ":" + std::to_string(f.line) : "") + ": ";
+  if (!f.path.empty()) where += f.path + ": ";
+  return where + (f.note ? "note: " : "") + f.reason + (f.fix.empty() ? "" : " (" + f.fix + ")");
+}
+
+size_t Faults(const std::vector<Finding>& findings) {
+  return (size_t)std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return !f.note; });
+}
+
+}  // namespace sim
