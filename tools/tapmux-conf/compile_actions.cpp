@@ -52,8 +52,14 @@ const ActionForm* TableType(const Node& table, const Entry** typeEntry, Context&
     *typeEntry = &entry;
   }
   if (*typeEntry == nullptr) {
+    std::vector<std::string> names = ActionNames();
+    names.push_back(kAction);
+    std::string near;
+    for (const Entry& entry : table.entries)
+      if (near.empty()) near = sim::Suggestion(entry.key, names);
     context.Fail(table.at, "the action names no type: \"toggle-wifi\", { run = '\\Windows\\camera.exe' } or "
-                           "{ action = \"close\", minimize = true }");
+                           "{ action = \"close\", minimize = true }" +
+                               (near.empty() ? std::string() : " (did you mean " + near + "?)"));
     return nullptr;
   }
   return TypeOf(**typeEntry, context);

@@ -129,7 +129,10 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
       known.insert(known.end(), skip.begin(), skip.end());
       UnknownField(entry, window ? "in a window rule" : "in a key's table", known, context);
     }
-  if (window && !set.Has(TEXT("MatchType")))
+  bool matchField = false;
+  for (const Entry& entry : table.entries)
+    for (const MatchField& match : kMatches) matchField = matchField || entry.key == match.name;
+  if (window && !matchField && !set.Has(TEXT("MatchType")))
     context.Fail(table.at, "a window rule needs class, title or process");
   set.Default(TEXT("ProcessKey"), 1);
   set.Default(TEXT("KeyMode"), GestureMode);
@@ -140,8 +143,11 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
   for (UINT g = 0; g < GestureCount; g++) {
     if (gestures[g] == nullptr) continue;
     if (set.Number(TEXT("KeyMode")) != GestureMode) {
-      context.Fail(gestures[g]->keyAt, gestures[g]->key + ": a rule that does not run gestures (KeyMode " +
-                                           std::to_string(set.Number(TEXT("KeyMode"))) + ") has no actions");
+      DWORD mode = set.Number(TEXT("KeyMode"));
+      context.Fail(gestures[g]->keyAt, gestures[g]->key + ": " +
+                                           (mode == RemapMode ? std::string("a rule that remaps the key")
+                                                              : "a rule with KeyMode " + std::to_string(mode)) +
+                                           " runs no gesture actions");
       continue;
     }
     CompileAction(*gestures[g]->value, &rule->key.Subkey(GestureNames[g]), context);

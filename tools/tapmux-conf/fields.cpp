@@ -1,5 +1,7 @@
 #include "fields.h"
 
+#include "nearest.h"
+
 #include "toml_text.h"
 #include "typed_text.h"
 #include "virtual_keys.h"
@@ -44,13 +46,24 @@ void CompileKeys(const Field& field, const Node& value, const std::string& name,
       held[m] = true;
       continue;
     }
-    Node key = value;
-    key.text = part;
     if (code != -1) {
       context.Fail(value.at, "\"" + value.text + "\" names two keys to send: one key, after its modifiers");
       return;
     }
-    if (!ReadVirtualKey(key, keyRow.Low, keyRow.High, &code, context)) return;
+    std::string near;
+    if (!ParseVirtualKey(part, &code, &near)) {
+      std::vector<std::string> names = VirtualKeyNames();
+      for (const ValueSpec* modifier : modifiers) names.push_back(text::Narrow(modifier->Name));
+      near = sim::Suggestion(part, names);
+      context.Fail(value.at, "\"" + part + "\" is neither a modifier nor a virtual key" +
+                                 (near.empty() ? "" : " (did you mean " + near + "?)"));
+      return;
+    }
+    if (code < keyRow.Low || code > keyRow.High) {
+      context.Fail(value.at, "virtual key " + part + " is out of range: " + std::to_string(keyRow.Low) + " to " +
+                                 std::to_string(keyRow.High));
+      return;
+    }
   }
   if (code == -1) {
     context.Fail(value.at, "\"" + value.text + "\" names no key to send, only modifiers");

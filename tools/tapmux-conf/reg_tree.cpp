@@ -45,7 +45,9 @@ std::string RegFile(const RegKey& tree) {
   WriteTree(HKEY_LOCAL_MACHINE, tree);
   std::string deletion = "\n[-HKEY_LOCAL_MACHINE\\" + text::Narrow(tree.name) + "]\n";
   std::string text = cesim::reg::Export(HKEY_LOCAL_MACHINE, tree.name);
-  bool ascii = true;
+  // Windows reads a file without a byte order mark in its ANSI code page,
+  // and the hex(1) data of such a file as ANSI text too.
+  bool ascii = text.find("hex(") == std::string::npos;
   for (char c : text) ascii = ascii && (unsigned char)c < 0x80;
   if (ascii) return text.insert(text.find('\n') + 1, deletion);
   std::string wide = cesim::reg::ExportFile(HKEY_LOCAL_MACHINE, tree.name);

@@ -40,8 +40,9 @@ void WriteTree(HKEY parent, const RegKey& key);
 
 // The .reg file of `tree` (its name the path under HKEY_LOCAL_MACHINE):
 // a line that deletes the key first, so that importing the file leaves the
-// tree exactly as given, then the tree as the registry editor exports it;
-// ASCII text when it is all ASCII, else UTF-16LE with its byte order mark.
+// tree exactly as given, then the tree as the registry editor exports it:
+// ASCII text when it is all ASCII with no string given as hex(1) bytes (one
+// with control characters), else UTF-16LE with its byte order mark.
 // Boots a scratch device for the export.
 std::string RegFile(const RegKey& tree);
 

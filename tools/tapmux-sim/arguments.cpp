@@ -57,6 +57,14 @@ void Declare(CLI::App& app, Arguments* a) {
          "imports a .reg file before boot; several in order, then the script's registry blocks")
       ->type_name("FILE.reg")
       ->allow_extra_args(false);
+  app.add_option_function<std::vector<std::string>>(
+         "--config",
+         [a](const std::vector<std::string>& files) {
+           a->configFiles.insert(a->configFiles.end(), files.begin(), files.end());
+         },
+         "a configuration in the readable format, compiled and imported before the .reg files")
+      ->type_name("FILE.toml")
+      ->allow_extra_args(false);
   app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
   NumberOption(app, "--seed", &a->seed,
                "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
@@ -139,7 +147,7 @@ bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::s
 bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
                      std::string* error) {
   Given given;
-  size_t before = a->registryFiles.size();
+  size_t before = a->registryFiles.size(), configsBefore = a->configFiles.size();
   std::string kept = a->script;
   bool ok = Parse(words, a, &given, error);
   if (ok && (given.help || given.check || given.script)) {
@@ -155,6 +163,8 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
   }
   for (size_t i = before; i < a->registryFiles.size(); i++)
     if (a->registryFiles[i].compare(0, 1, "/") != 0) a->registryFiles[i] = Folder(script) + a->registryFiles[i];
+  for (size_t i = configsBefore; i < a->configFiles.size(); i++)
+    if (a->configFiles[i].compare(0, 1, "/") != 0) a->configFiles[i] = Folder(script) + a->configFiles[i];
   return true;
 }
 
