@@ -132,7 +132,7 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
   bool matchField = false;
   for (const Entry& entry : table.entries)
     for (const MatchField& match : kMatches) matchField = matchField || entry.key == match.name;
-  if (window && !matchField && !set.Has(TEXT("MatchType")))
+  if (window && !matchField && !set.Has(TEXT("MatchType")) && !set.Has(TEXT("WindowText")))
     context.Fail(table.at, "a window rule needs class, title or process");
   set.Default(TEXT("ProcessKey"), 1);
   set.Default(TEXT("KeyMode"), GestureMode);

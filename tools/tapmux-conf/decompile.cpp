@@ -177,7 +177,11 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
                              "): a binding reads Active only");
   StoredRow& active = rows[TEXT("Active")];
   active.used = true;
+  if (!active.present) own.Comment(where, "no Active value: the binding is off");
   if (!active.number) own.fields.push_back("active = false");
+  if (table.given && (id.KeyIndex < 0 || (size_t)id.KeyIndex >= table.names.size()))
+    own.Comment(where, "key " + std::to_string(id.KeyIndex) + " is not in the key table of " +
+                           std::to_string(table.names.size()) + " keys");
   std::vector<std::u16string> rules = ModuleNames(key.get(), true);
   auto fallback = std::find(rules.begin(), rules.end(), std::u16string(FallbackRuleName));
   std::vector<Match> matches;

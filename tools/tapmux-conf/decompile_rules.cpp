@@ -58,18 +58,20 @@ std::string DecompileAction(const std::u16string& path, const std::string& where
   for (const std::string& oddity : head.Oddities()) out->Comment(where, oddity);
   LONG type = (LONG)head.All().front().number;
   const ActionForm* form = FindAction(type);
-  if (form == nullptr) {
-    out->Comment(where, "ignored: ActionType " + std::to_string(type) + " is no action (1 to 11)");
-    return "";
-  }
-  std::vector<const ValueSpec*> payloadRows = RowsOf(ActionLevel, (BYTE)type);
+  std::vector<const ValueSpec*> payloadRows = form ? RowsOf(ActionLevel, (BYTE)type) : std::vector<const ValueSpec*>();
   StoredRows payload(key.get(), payloadRows);
   for (const std::string& oddity : payload.Oddities()) out->Comment(where, oddity);
   std::vector<const ValueSpec*> read = RowsOf(ActionLevel, 0);
   read.insert(read.end(), payloadRows.begin(), payloadRows.end());
-  UnreadValues(key.get(), read, where, std::string("a ") + form->name + " action reads no such value", out);
+  UnreadValues(key.get(), read, where,
+               form ? std::string("a ") + form->name + " action reads no such value" : "not a value an action reads",
+               out);
   for (const std::u16string& name : SubkeyNames(key.get()))
     out->Comment(where, "ignored: key " + Quoted(name) + ": an action has no subkeys");
+  if (form == nullptr) {
+    out->Comment(where, "ignored: ActionType " + std::to_string(type) + " is no action (1 to 11)");
+    return "";
+  }
 
   std::string primary = form->primary ? DecompileField(form->fields[0], payload) : "";
   std::vector<std::string> parts;
@@ -114,7 +116,15 @@ void DecompileMatch(StoredRows& rows, const std::string& where, bool window, std
     return;
   }
   std::string why = Unmatchable((LONG)type.number, text.text, *earlier);
-  if (!why.empty()) return out->Comment(where, why);
+  if (!why.empty()) {
+    out->Comment(where, why);
+    // A window rule gives its match, by the registry's names at least.
+    if (type.IsDefault() && text.IsDefault()) {
+      out->fields.push_back("MatchType = " + std::to_string(type.number));
+      type.used = true;
+    }
+    return;
+  }
   out->fields.push_back(std::string(kMatchFields[type.number]) + " = " + TomlText(text.text));
   type.used = text.used = true;
   earlier->push_back(Match{(LONG)type.number, text.text});
@@ -140,6 +150,7 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
     mode.used = code.used = true;
   } else {
     out->Comment(where, sent == NoKeyMapCode ? "KeyMapCode -1: the key is taken and nothing is sent"
+                        : sent == 0          ? "no KeyMapCode (0): the module sends virtual key 0, which is no key"
                                              : "KeyMapCode " + std::to_string(sent) + ": the module sends its low byte, " +
                                                    HexByte(code.number));
   }

@@ -139,10 +139,9 @@ std::vector<std::string> StoredRows::Oddities() const {
   for (const StoredRow& row : rows_) {
     std::string oddity = row.Oddity();
     if (oddity.empty()) continue;
-    bool text = IsText(*row.spec);
-    std::string read = text ? (row.text.empty() ? "reads it as the empty text" : "reads it as the text written here")
-                            : !row.Read() ? "reads it as if it were absent"
-                                          : "reads it as the number written here";
+    std::string read = IsText(*row.spec) ? "reads " + TomlText(row.text)
+                       : !row.Read()     ? "reads it as if it were absent"
+                                         : "reads " + std::to_string((LONG)row.number);
     comments.push_back(row.Name() + " is stored as " + oddity + ": the module " + read);
   }
   return comments;
