@@ -68,6 +68,8 @@ TEST(ErrorsTest, EachWithLineAndColumn) {
        "f.toml:5:1: this rule is never chosen: the rule at line 3 matches the same process first\n"},
       {"[[key.Up.when]]\nname = 'a\\b'\nclass = \"X\"\n",
        "f.toml:3:8: a rule's name cannot hold a backslash: it names a registry key\n"},
+      {"[[key.Up.when]]\nname = \"a\\nb\"\nclass = \"X\"\n",
+       "f.toml:3:8: a rule's name cannot hold a line break: a .reg file cannot write it\n"},
       {"[exceptions]\nprocesses = [\"game.exe\", \"GAME.exe\"]\n",
        "f.toml:3:26: listed already, at line 3 (the registry compares these names without regard to case)\n"},
       {"[key.Up]\nremapp = \"Up\"\n", "f.toml:3:1: unknown field \"remapp\" in a key's table (did you mean remap?)\n"},

@@ -80,6 +80,8 @@ void CompileLabel(const Entry& entry, bool window, WindowRuleKey* rule, Context&
   rule->labelAt = entry.value->at;
   if (rule->label.find(u'\\') != std::u16string::npos)
     context.Fail(entry.value->at, "a rule's name cannot hold a backslash: it names a registry key");
+  else if (rule->label.find_first_of(u"\r\n") != std::u16string::npos)
+    context.Fail(entry.value->at, "a rule's name cannot hold a line break: a .reg file cannot write it");
 }
 
 // One field of a rule; false when it is none.

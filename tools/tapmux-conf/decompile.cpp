@@ -36,13 +36,13 @@ struct Output {
 
 // Comments hold valid UTF-8 without control characters, as TOML wants.
 std::string Printable(const std::string& comment) {
-  std::string out;
+  std::u16string out;
   for (char16_t c : text::Widen(comment)) {
     char escape[8];
     std::snprintf(escape, sizeof escape, "\\u%04X", (unsigned)c);
-    out += c < 0x20 || c == 0x7F ? std::string(escape) : text::Narrow(std::u16string(1, c));
+    out += c < 0x20 || c == 0x7F ? text::Widen(escape) : std::u16string(1, c);
   }
-  return out;
+  return text::Narrow(out);
 }
 
 // The names the module enumerates (EnumerateNames: 511 units at most).
