@@ -63,7 +63,7 @@ int Compile(const std::string& file) {
 
 int Decompile(const std::string& file, const conf::KeyTable& keys) {
   std::string toml, error;
-  if (!conf::DecompileFile(ReadFile(file), file, keys, &toml, &error)) throw Failure{error + "\n", 1};
+  if (!conf::DecompileFile(ReadFile(file), file, keys, &toml, &error)) throw Failure{error, 1};
   std::cout << toml;
   return 0;
 }
@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const Failure& failure) {
-    std::cerr << (failure.code == 2 ? "tapmux-conf: " : "") << failure.what;
+    std::string what = failure.what;
+    if (what.empty() || what.back() != '\n') what += '\n';
+    std::cerr << (failure.code == 2 ? "tapmux-conf: " : "") << what;
     return failure.code;
   }
 }
