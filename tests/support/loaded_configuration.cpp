@@ -83,23 +83,31 @@ std::string Describe(const Configuration& config) {
 
 }  // namespace
 
-std::string LoadedConfiguration(const std::string& regText) {
-  cesim::Boot();
+void BeginLoads() {
   InitializeCriticalSection(&StateLock);
   VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
   VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
-  std::string error, text;
-  bool imported = cesim::reg::ImportText(regText, "registry", &error);
-  if (imported) {
-    LoadConfiguration();
-    text = Describe(*CurrentConfiguration());
-  }
+}
+
+void EndLoads() {
   StopVibrationThread();
   FreeAllConfigurations();
   DeleteCriticalSection(&StateLock);
   CloseHandle(VibrateEvent);
   CloseHandle(VibrateStopEvent);
   VibrateEvent = VibrateStopEvent = NULL;
+}
+
+std::string LoadedConfiguration(const std::string& regText) {
+  cesim::Boot();
+  BeginLoads();
+  std::string error, text;
+  bool imported = cesim::reg::ImportText(regText, "registry", &error);
+  if (imported) {
+    LoadConfiguration();
+    text = Describe(*CurrentConfiguration());
+  }
+  EndLoads();
   cesim::Shutdown();
   if (!imported) throw std::runtime_error(error);
   return text;

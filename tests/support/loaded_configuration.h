@@ -10,6 +10,12 @@
 
 #include <string>
 
+// What a load needs around it when the module is not loaded as a whole:
+// StateLock and the vibration events, on a booted device; and their end,
+// with the vibration thread stopped and every configuration freed.
+void BeginLoads();
+void EndLoads();
+
 // The configuration the module loads from the registry `regText` (a .reg
 // file's bytes) gives, imported on a device booted for it; it runs no
 // device of its own meanwhile. Throws std::runtime_error when cesim cannot
