@@ -25,7 +25,10 @@ const char kAbout[] =
 
 const char kUsage[] = "usage: tapmux-conf compile FILE.toml | decompile FILE.reg [--keys NAMES] (tapmux-conf --help)";
 
-const char kExitCodes[] =
+const char kFooter[] =
+    "  tapmux-conf compile FILE.toml > FILE.reg\n"
+    "  tapmux-conf decompile FILE.reg [--keys \"Up Down ... Camera\"] > FILE.toml\n"
+    "(tapmux-conf compile --help, tapmux-conf decompile --help: their arguments)\n\n"
     "Exit codes: 0 done, 1 the file has errors (each with file, line and column),\n"
     "2 a bad command line or a file that cannot be read.\n";
 
@@ -83,13 +86,13 @@ int Main(int argc, char** argv) {
   CLI::App app(kAbout, "tapmux-conf");
   app.set_help_flag("-h,--help", "prints this help and exits");
   app.require_subcommand(1);
-  app.footer(kExitCodes);
+  app.footer(kFooter);
   std::string file;
   std::vector<std::string> keyWords;
   CLI::App* compile = app.add_subcommand("compile", "prints the .reg file of FILE.toml (redirect it to FILE.reg)");
-  compile->add_option("FILE.toml", file, "a configuration in the readable format")->required();
+  compile->add_option("FILE.toml", file, "a configuration in the readable format")->required()->type_name("");
   CLI::App* decompile = app.add_subcommand("decompile", "prints the readable form of the configuration FILE.reg holds");
-  decompile->add_option("FILE.reg", file, "a .reg file, as exported from a device")->required();
+  decompile->add_option("FILE.reg", file, "a .reg file, as exported from a device")->required()->type_name("");
   decompile
       ->add_option("--keys", keyWords,
                    "the device's key table, names in index order separated by blanks (\"-\" for a key without "
