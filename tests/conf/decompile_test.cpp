@@ -94,17 +94,33 @@ TEST(DecompileTest, NoRootKey) {
   EXPECT_EQ(LoadedConfiguration(Compiled(Decompiled(reg))), LoadedConfiguration(reg));
 }
 
+// A .reg file in UTF-16, as the registry editor writes it.
+std::string Utf16Reg(const std::u16string& body) {
+  std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n" + body;
+  std::string reg = "\xFF\xFE";
+  for (char16_t c : text) reg += std::string{(char)(c & 0xFF), (char)(c >> 8)};
+  return reg;
+}
+
 TEST(DecompileTest, TextsOnlyUnitsCanHold) {
   // A unit out of its pair, in a name and a value: arrays of units.
-  std::string reg = "\xFF\xFE";
-  std::u16string text =
-      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Class]"
-      u"\r\n\"a\xD800\"=\"\"\r\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\0\\*\\Click]\r\n\"ActionType\"=dword:00000001"
-      u"\r\n\"Path\"=\"\xDC00\"\r\n";
-  for (char16_t c : text) reg += std::string{(char)(c & 0xFF), (char)(c >> 8)};
+  std::string reg = Utf16Reg(
+      u"[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\WindowExceptions\\Class]\r\n\"a\xD800\"=\"\"\r\n"
+      u"[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\0\\*\\Click]\r\n\"ActionType\"=dword:00000001\r\n"
+      u"\"Path\"=\"\xDC00\"\r\n");
   std::string toml = Decompiled(reg, Keys());
   EXPECT_NE(toml.find("classes = [[0x0061, 0xD800]]"), std::string::npos) << toml;
   EXPECT_NE(toml.find("click = { run = [0xDC00] }"), std::string::npos) << toml;
+  EXPECT_EQ(LoadedConfiguration(Compiled(toml)), LoadedConfiguration(reg));
+}
+
+TEST(DecompileTest, CommentsHoldWholeCharacters) {
+  // A rule named with a character beyond U+FFFF and a control character,
+  // both in the comment on its empty match: TOML takes the comment.
+  std::string reg = Utf16Reg(u"[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\0\\\xD83D\xDE00\x01]\r\n");
+  std::string toml = Decompiled(reg, Keys());
+  EXPECT_NE(toml.find("# Keys\\0\\\xF0\x9F\x98\x80\\u0001: an empty WindowText never matches"), std::string::npos)
+      << toml;
   EXPECT_EQ(LoadedConfiguration(Compiled(toml)), LoadedConfiguration(reg));
 }
 
