@@ -56,7 +56,8 @@ class TomlWriter {
   explicit TomlWriter(FuzzedDataProvider& in) : in_(in) {}
 
   std::string File() {
-    if (in_.ConsumeIntegralInRange<int>(0, 3) != 0) out_ += "keys = [\"Up\", \"Down\", \"Camera\", \"FUNC\", \"A\", \"A\"]\n";
+    if (in_.ConsumeIntegralInRange<int>(0, 3) != 0)
+      out_ += "keys = [\"Up\", \"Down\", \"Camera\", \"FUNC\", \"A\", \"A\"]\n";
     while (in_.remaining_bytes() > 0 && out_.size() < 4000) {
       switch (in_.ConsumeIntegralInRange<int>(0, 6)) {
         case 0:
@@ -96,8 +97,9 @@ class TomlWriter {
     std::string keys;
     for (const ValueSpec* modifier : conf::ModifierRows())
       if (in_.ConsumeBool()) keys += text::Narrow(modifier->Name) + "+";
-    return conf::TomlString(keys + (in_.ConsumeIntegralInRange<int>(0, 7) ? conf::VirtualKeyWord(in_.ConsumeIntegral<uint8_t>())
-                                                                      : Pick(in_, {"", "Shft", "A+B"})));
+    return conf::TomlString(keys + (in_.ConsumeIntegralInRange<int>(0, 7)
+                                        ? conf::VirtualKeyWord(in_.ConsumeIntegral<uint8_t>())
+                                        : Pick(in_, {"", "Shft", "A+B"})));
   }
   // Now and then a value of the wrong kind.
   std::string Any() {

@@ -41,11 +41,11 @@ TEST(DecompileTest, WhatDoesNotFitIsAComment) {
        "# Keys\\05: ignored: the module reads key 5 for it\n"
        "# Keys\\AB+3: ignored: a binding's key is named by a key index, or FN+ and one\n"
        "# Keys\\Camera: ignored: the module reads key 0 for it, which does not exist\n"},
-      {"[Q\\Keys\\5]\n\"Active\"=dword:1\n",
-       "[key.\"#5\"]\n# Keys\\5: key 5 is not in the key table of 3 keys\n"},
+      {"[Q\\Keys\\5]\n\"Active\"=dword:1\n", "[key.\"#5\"]\n# Keys\\5: key 5 is not in the key table of 3 keys\n"},
       {"[Q\\Keys\\1]\n[Q\\Keys\\1\\*]\n\"ProcessKey\"=dword:1\n",
        "# Keys\\1: no Active value: the binding is off\nactive = false\npass = false\n"},
-      {"[Q\\Keys\\0]\n\"Active\"=dword:1\n[Q\\Keys\\0\\p]\n\"MatchType\"=dword:2\n\"WindowText\"=\"\\\\Windows\\\\phone.exe\"\n",
+      {"[Q\\Keys\\0]\n\"Active\"=dword:1\n[Q\\Keys\\0\\p]\n\"MatchType\"=dword:2\n\"WindowText\"="
+       "\"\\\\Windows\\\\phone.exe\"\n",
        "[[key.Up.when]]\n# Keys\\0\\p: a process rule compares the file name only: a path never matches\n"
        "name = \"p\"\npass = true\nMatchType = 2\nWindowText = '\\Windows\\phone.exe'\n"},
       {"[Q\\Keys\\0]\n\"Active\"=dword:1\n[Q\\Keys\\0\\a]\n\"ProcessKey\"=dword:1\n\"WindowText\"=\"X\"\n"
@@ -88,9 +88,10 @@ TEST(DecompileTest, WhatDoesNotFitIsAComment) {
 
 TEST(DecompileTest, NoRootKey) {
   std::string reg = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n";
-  EXPECT_EQ(Decompiled(reg),
-            "# The tapmux configuration of test.reg, decompiled by tapmux-conf.\n"
-            "# HKEY_LOCAL_MACHINE\\Software\\Quorvane does not exist: the module loads nothing, and keeps what it has\n");
+  EXPECT_EQ(
+      Decompiled(reg),
+      "# The tapmux configuration of test.reg, decompiled by tapmux-conf.\n"
+      "# HKEY_LOCAL_MACHINE\\Software\\Quorvane does not exist: the module loads nothing, and keeps what it has\n");
   EXPECT_EQ(LoadedConfiguration(Compiled(Decompiled(reg))), LoadedConfiguration(reg));
 }
 

@@ -75,8 +75,9 @@ TEST(RoundTripTest, EveryAction) {
     for (size_t at; (at = values.find("\" \"")) != std::string::npos;) values.replace(at, 3, "\"\n\"");
     for (size_t at = 0; (at = values.find(" \"", at)) != std::string::npos;) values.replace(at, 1, "\n");
     texts.push_back(std::string("[key.Camera]\nclick = ") + action.toml + "\n");
-    texts.push_back("[Q\\Keys\\2]\n\"Active\"=dword:1\n[Q\\Keys\\2\\*]\n\"ProcessKey\"=dword:1\n[Q\\Keys\\2\\*\\Click]\n" +
-                    values + "\n");
+    texts.push_back(
+        "[Q\\Keys\\2]\n\"Active\"=dword:1\n[Q\\Keys\\2\\*]\n\"ProcessKey\"=dword:1\n[Q\\Keys\\2\\*\\Click]\n" + values +
+        "\n");
   }
   for (size_t i = 0; i < texts.size(); i += 2) cases.push_back({texts[i].c_str(), texts[i + 1].c_str()});
   ExpectAlike(cases);
@@ -93,7 +94,8 @@ TEST(RoundTripTest, EveryOption) {
        "\"VibrateOnAction\"=dword:5\n\"KeyPressTimeout\"=dword:ffffffff\n"},
       // The exception lists, in their order.
       {"[exceptions]\nclasses = [\"GameWindow\", \"Dialog\"]\ntitles = [\"Game\"]\nprocesses = [\"game.exe\"]\n",
-       "[Q\\WindowExceptions\\Class]\n\"GameWindow\"=\"\"\n\"Dialog\"=\"\"\n[Q\\WindowExceptions\\Text]\n\"Game\"=\"\"\n"
+       "[Q\\WindowExceptions\\Class]\n\"GameWindow\"=\"\"\n\"Dialog\"=\"\"\n[Q\\WindowExceptions\\Text]\n\"Game\"="
+       "\"\"\n"
        "[Q\\WindowExceptions\\Process]\n\"game.exe\"=\"\"\n"},
       // Keys by name, on the FN layer, by index, inactive; the default rule.
       {"[key.Up]\n[key.\"FN+Down\"]\nactive = false\n[key.\"#11\"]\n[key.\"FN+#-1\"]\n",

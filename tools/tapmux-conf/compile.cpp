@@ -151,7 +151,8 @@ bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<
 std::string Describe(const std::string& file, const std::vector<Error>& errors) {
   std::string out;
   for (const Error& error : errors)
-    out += file + ":" + std::to_string(error.at.line) + ":" + std::to_string(error.at.column) + ": " + error.what + "\n";
+    out +=
+        file + ":" + std::to_string(error.at.line) + ":" + std::to_string(error.at.column) + ": " + error.what + "\n";
   return out;
 }
 

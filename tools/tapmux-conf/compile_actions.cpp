@@ -20,8 +20,9 @@ const ActionForm* NamedAction(const Node& node, Context& context) {
   std::string near = node.kind == Node::String ? sim::Suggestion(node.text, ActionNames()) : "";
   std::string all;
   for (const std::string& name : ActionNames()) all += (all.empty() ? "" : ", ") + name;
-  context.Fail(node.at, (node.kind == Node::String ? "unknown action \"" + node.text + "\"" : "an action name is needed") +
-                            (near.empty() ? "" : " (did you mean \"" + near + "\"?)") + "; the actions: " + all);
+  context.Fail(node.at,
+               (node.kind == Node::String ? "unknown action \"" + node.text + "\"" : "an action name is needed") +
+                   (near.empty() ? "" : " (did you mean \"" + near + "\"?)") + "; the actions: " + all);
   return nullptr;
 }
 

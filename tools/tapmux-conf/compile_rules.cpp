@@ -202,7 +202,8 @@ void CompileBinding(const KeyId& id, const Node& table, RegKey* key, Context& co
   bool active = true;
   for (const Entry& entry : table.entries) {
     if (entry.key == kActive) {
-      if (ReadBool(*entry.value, &active, context)) binding.Set(TEXT("Active"), active, entry.key, entry.keyAt, context);
+      if (ReadBool(*entry.value, &active, context))
+        binding.Set(TEXT("Active"), active, entry.key, entry.keyAt, context);
     } else if (entry.key == kWhen) {
       when = &entry;
     } else if (!RawField(entry, binding, context)) {

@@ -18,7 +18,8 @@ bool ValueSet::Claim(const WCHAR* row, const std::string& field, Position at, Co
   if (given.set && !given.byDefault) {
     std::string name = text::Narrow(row);
     std::string by = given.field == name ? "" : " (by " + given.field + ")";
-    context.Fail(at, field + " gives " + name + ", which line " + std::to_string(given.at.line) + " gives already" + by);
+    context.Fail(at,
+                 field + " gives " + name + ", which line " + std::to_string(given.at.line) + " gives already" + by);
     return false;
   }
   given = Given{true, false, 0, u"", field, at};
@@ -138,12 +139,14 @@ bool ReadWord(const Node& node, const std::vector<Word>& words, LONG* number, Co
 bool ReadVirtualKey(const Node& node, int64_t low, int64_t high, int64_t* code, Context& context) {
   if (node.kind == Node::Integer) return ReadInteger(node, low, high, code, context);
   if (node.kind != Node::String) {
-    context.Fail(node.at, std::string("needs a virtual key (\"PageUp\", \"VK_PRIOR\" or 0x21), not ") + node.TypeName());
+    context.Fail(node.at,
+                 std::string("needs a virtual key (\"PageUp\", \"VK_PRIOR\" or 0x21), not ") + node.TypeName());
     return false;
   }
   std::string near;
   if (!ParseVirtualKey(node.text, code, &near)) {
-    context.Fail(node.at, "unknown virtual key \"" + node.text + "\"" + (near.empty() ? "" : " (nearest: " + near + ")"));
+    context.Fail(node.at,
+                 "unknown virtual key \"" + node.text + "\"" + (near.empty() ? "" : " (nearest: " + near + ")"));
     return false;
   }
   if (*code < low || *code > high) {

@@ -128,7 +128,9 @@ Lines Unread(HKEY root) {
   for (const std::u16string& name : SubkeyNames(windowExceptions.get())) {
     bool list = false;
     for (int i = 0; i < 3; i++) list = list || SameName(exceptions + u"\\" + name, Below(ExceptionPaths[i]));
-    if (!list) part.Comment(text::Narrow(exceptions), "ignored: key " + Quoted(name) + ": the lists are Class, Text and Process");
+    if (!list)
+      part.Comment(text::Narrow(exceptions),
+                   "ignored: key " + Quoted(name) + ": the lists are Class, Text and Process");
   }
   return part;
 }

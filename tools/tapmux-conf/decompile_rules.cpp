@@ -50,17 +50,38 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
+// The action's value from its payload's rows: its name, the readable fields
+// that fit, the rest by the registry's names.
+std::string ActionValue(const ActionForm& form, StoredRows& payload) {
+  std::string primary = form.primary ? DecompileField(form.fields[0], payload) : "";
+  std::vector<std::string> parts;
+  for (size_t i = form.primary ? 1 : 0; i < form.fields.size(); i++) {
+    std::string value = DecompileField(form.fields[i], payload);
+    if (!value.empty() && !payload[form.fields[i].row].IsDefault())
+      parts.push_back(std::string(form.fields[i].name) + " = " + value);
+  }
+  for (const std::string& raw : payload.RawFields(false)) parts.push_back(raw);
+  if (!primary.empty())
+    parts.insert(parts.begin(), TomlKey(form.name) + " = " + primary);
+  else if (parts.empty())
+    return TomlString(form.name);
+  else
+    parts.insert(parts.begin(), "action = " + TomlString(form.name));
+  return "{ " + Join(parts) + " }";
+}
+
 // The TOML value of the action at `path`; empty, with a comment, when the
 // module reads no action there.
 std::string DecompileAction(const std::u16string& path, const std::string& where, Lines* out) {
   OpenedKey key(path);
   StoredRows head(key.get(), RowsOf(ActionLevel, 0));
-  for (const std::string& oddity : head.Oddities()) out->Comment(where, oddity);
   LONG type = (LONG)head.All().front().number;
   const ActionForm* form = FindAction(type);
-  std::vector<const ValueSpec*> payloadRows = form ? RowsOf(ActionLevel, (BYTE)type) : std::vector<const ValueSpec*>();
+  std::vector<const ValueSpec*> payloadRows;
+  if (form) payloadRows = RowsOf(ActionLevel, (BYTE)type);
   StoredRows payload(key.get(), payloadRows);
-  for (const std::string& oddity : payload.Oddities()) out->Comment(where, oddity);
+  for (const StoredRows* rows : {&head, &payload})
+    for (const std::string& oddity : rows->Oddities()) out->Comment(where, oddity);
   std::vector<const ValueSpec*> read = RowsOf(ActionLevel, 0);
   read.insert(read.end(), payloadRows.begin(), payloadRows.end());
   UnreadValues(key.get(), read, where,
@@ -68,23 +89,9 @@ std::string DecompileAction(const std::u16string& path, const std::string& where
                out);
   for (const std::u16string& name : SubkeyNames(key.get()))
     out->Comment(where, "ignored: key " + Quoted(name) + ": an action has no subkeys");
-  if (form == nullptr) {
-    out->Comment(where, "ignored: ActionType " + std::to_string(type) + " is no action (1 to 11)");
-    return "";
-  }
-
-  std::string primary = form->primary ? DecompileField(form->fields[0], payload) : "";
-  std::vector<std::string> parts;
-  for (size_t i = form->primary ? 1 : 0; i < form->fields.size(); i++) {
-    std::string value = DecompileField(form->fields[i], payload);
-    if (!value.empty() && !payload[form->fields[i].row].IsDefault()) parts.push_back(std::string(form->fields[i].name) + " = " + value);
-  }
-  for (const std::string& raw : payload.RawFields(false)) parts.push_back(raw);
-  std::string name = form->name;
-  if (!primary.empty()) parts.insert(parts.begin(), TomlKey(name) + " = " + primary);
-  else if (parts.empty()) return TomlString(name);
-  else parts.insert(parts.begin(), "action = " + TomlString(name));
-  return "{ " + Join(parts) + " }";
+  if (form != nullptr) return ActionValue(*form, payload);
+  out->Comment(where, "ignored: ActionType " + std::to_string(type) + " is no action (1 to 11)");
+  return "";
 }
 
 std::string HexByte(DWORD code) {
@@ -141,7 +148,8 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
     out->Comment(where, "KeyMode " + std::to_string(keyMode) + ": the module takes the key and does nothing else");
   if (keyMode != RemapMode) {
     if (!code.IsDefault() || !repeat.IsDefault() || !interval.IsDefault())
-      out->Comment(where, "KeyMapCode, RepeatKey and KeyRepeatInterval are read but not used by a rule that does not remap");
+      out->Comment(where,
+                   "KeyMapCode, RepeatKey and KeyRepeatInterval are read but not used by a rule that does not remap");
     return;
   }
   LONG sent = (LONG)code.number;
@@ -151,8 +159,8 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
   } else {
     out->Comment(where, sent == NoKeyMapCode ? "KeyMapCode -1: the key is taken and nothing is sent"
                         : sent == 0          ? "no KeyMapCode (0): the module sends virtual key 0, which is no key"
-                                             : "KeyMapCode " + std::to_string(sent) + ": the module sends its low byte, " +
-                                                   HexByte(code.number));
+                                    : "KeyMapCode " + std::to_string(sent) + ": the module sends its low byte, " +
+                                          HexByte(code.number));
   }
   LONG every = (LONG)interval.number;
   if (repeat.number && every >= interval.spec->Low && every <= interval.spec->High) {
@@ -177,7 +185,8 @@ void DecompileGestures(HKEY key, const std::u16string& path, const std::string& 
   for (const std::u16string& name : SubkeyNames(key)) {
     bool gesture = false;
     for (UINT g = 0; g < GestureCount; g++) gesture = gesture || SameName(name, GestureNames[g]);
-    if (!gesture) out->Comment(where, "ignored: key " + Quoted(name) + ": a rule's subkeys are Click, DoubleClick and LongPress");
+    if (!gesture)
+      out->Comment(where, "ignored: key " + Quoted(name) + ": a rule's subkeys are Click, DoubleClick and LongPress");
   }
 }
 

@@ -31,7 +31,8 @@ std::u16string Units(const std::vector<BYTE>& data) {
 std::string Describe(DWORD type, const std::vector<BYTE>& data) {
   char number[16];
   if (type == REG_DWORD && data.size() == 4) {
-    std::snprintf(number, sizeof number, "0x%X", (unsigned)(data[0] | data[1] << 8 | data[2] << 16 | (DWORD)data[3] << 24));
+    std::snprintf(number, sizeof number, "0x%X",
+                  (unsigned)(data[0] | data[1] << 8 | data[2] << 16 | (DWORD)data[3] << 24));
     return "REG_DWORD " + std::string(number);
   }
   std::u16string units = Units(data);
