@@ -25,13 +25,18 @@ void Append(const std::wstring& path, const std::string& text) {
 
 }  // namespace
 
-void Record(const std::string& line) {
+bool Recording() { return !LogPath().empty(); }
+
+void Record(const std::string& line) { RecordAt(GetTickCount(), line); }
+
+void RecordAt(DWORD tick, const std::string& line) {
   std::wstring path = LogPath();
+  std::string text = std::to_string(tick) + " " + line + "\n";
   AcquireSRWLockExclusive(&RecordLock);
   if (path.empty())
-    OutputDebugStringA((line + "\n").c_str());
+    OutputDebugStringA(text.c_str());
   else
-    Append(path, line + "\n");
+    Append(path, text);
   ReleaseSRWLockExclusive(&RecordLock);
 }
 
