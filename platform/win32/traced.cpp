@@ -48,7 +48,7 @@ BOOL TracedPostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TracedSendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   std::string arguments = Recording() ? ce_calls::MessageArguments(hWnd, Msg, wParam, lParam) : "";
   LRESULT result = SendMessageW(hWnd, Msg, wParam, lParam);
   if (Recording()) ce_calls::RecordAt(start, "SendMessageW(" + arguments + ") = " + std::to_string((long long)result));
@@ -58,7 +58,7 @@ LRESULT TracedSendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 HWND TracedCreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                            LPVOID lpParam) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   HWND window = CreateWindowExW(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent,
                                 hMenu, hInstance, lpParam);
   if (Recording())
@@ -132,7 +132,7 @@ BOOL TracedCloseClipboard() {
 }
 
 HMODULE TracedLoadLibraryW(LPCWSTR lpLibFileName) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   HMODULE module = LoadLibraryW(lpLibFileName);
   if (Recording())
     ce_calls::RecordAt(start, "LoadLibraryW(" + trace::Quote(lpLibFileName) + ") = " + ce_calls::ModuleName(module));
@@ -140,7 +140,7 @@ HMODULE TracedLoadLibraryW(LPCWSTR lpLibFileName) {
 }
 
 BOOL TracedFreeLibrary(HMODULE hLibModule) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   std::string name = Recording() ? ce_calls::ModuleName(hLibModule) : "";
   BOOL ok = FreeLibrary(hLibModule);
   if (Recording()) ce_calls::RecordAt(start, "FreeLibrary(" + name + ")" + Failed(ok));

@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include "platform/win32/pretend_device.h"
+#include "platform/win32/record.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,31 +71,32 @@ class ScenarioRun {
     for (const RegistryFile& file : registry) Import(file.path);
     for (size_t i = 0; i < script_.registry.size(); i++) ImportBlock(script_.registry[i].text, i);
     SetLibrary(3);
+    StartProcesses();
     apps_.Bring("TapmuxLearner", "Learn", ConfigImage, 0, 0, true);
     Check(apps_.Bring("DesktopExplorerWindow", "Desktop", ShellImage, 0, 0, true), "the shell's desktop");
     for (const sim::Command& c : script_.commands)
       if (c.beforeBoot) Apply(c);
     ProvidePrograms();
     SetKeyTable(script_.keys, FnKeyOf(script_.keys));
-    DWORD load = GetTickCount();
+    DWORD load = ce_calls::Now();
     if (!LoadModule(paths_.module)) {
       result_.problem = "tapmux.dll cannot be loaded from " + Narrow(paths_.module);
       return;
     }
-    loaded_ = true;
+    loaded_ = booted_ = true;
     RecordAt(load, "LoadLibraryW(\"tapmux.dll\") = <tapmux.dll>");
     BindModule();
     Sleep(BootMs);
-    origin_ = GetTickCount();
+    origin_ = ce_calls::Now();
   }
 
   void Play() {
     for (const sim::Command& c : script_.commands) {
-      if (c.beforeBoot || !loaded_) continue;
+      if (c.beforeBoot || !booted_) continue;
       DWORD due = origin_ + (DWORD)c.time;
-      LONG wait = (LONG)(due - GetTickCount());
+      LONG wait = (LONG)(due - ce_calls::Now());
       if (wait > 0) Sleep((DWORD)wait);
-      result_.lateness.push_back(std::max<LONG>(0, (LONG)(GetTickCount() - due)));
+      result_.lateness.push_back((LONG)(ce_calls::Now() - due));
       Apply(c);
     }
     if (!loaded_) return;
@@ -109,6 +111,16 @@ class ScenarioRun {
   }
 
  private:
+  // Every process the script's windows live in runs from the boot on: a
+  // process takes a few hundred milliseconds to start under Wine, which
+  // would hold up the lines after the first mention of its window.
+  void StartProcesses() {
+    for (const sim::Command& c : script_.commands) {
+      if (c.op == sim::Op::Foreground) apps_.Process(c.window.process);
+      if (c.op == sim::Op::BluetoothTray) apps_.Process(TrayImage);
+    }
+  }
+
   void Check(bool ok, const std::string& what) {
     if (!ok && result_.problem.empty()) result_.problem = what + " did not come to the front";
   }
@@ -127,7 +139,7 @@ class ScenarioRun {
   }
 
   void Unload() {
-    DWORD start = GetTickCount();
+    DWORD start = ce_calls::Now();
     std::string problem;
     bool gone = UnloadModule(UnloadTimeoutMs, &problem);
     RecordAt(start, "FreeLibrary(<tapmux.dll>)");
@@ -136,7 +148,7 @@ class ScenarioRun {
   }
 
   void Key(int type, int key) {
-    DWORD start = GetTickCount();
+    DWORD start = ce_calls::Now();
     int result = TrapKey(type, key);
     RecordAt(start, "KeyTrap(" + std::to_string(type) + ", " + std::to_string(key) + ") = " + std::to_string(result));
     if (result == 1 && type == 1) HostActsOnKeyDown(key);
@@ -153,11 +165,13 @@ class ScenarioRun {
 
   // The variant of bthutil.dll in the Windows folder, where the loader
   // finds it: 0 none, 1 without BthGetMode, 2 without BthSetMode, 3 whole.
+  // (The build's variants have names of their own: a bthutil.dll next to
+  // host.exe would be found first.)
   void SetLibrary(int64_t which) {
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
     std::wstring target = std::wstring(windows) + L"\\bthutil.dll";
-    static const wchar_t* const variants[] = {L"", L"bthutil-no-getmode.dll", L"bthutil-no-setmode.dll", L"bthutil.dll"};
+    static const wchar_t* const variants[] = {L"", L"bthutil-no-getmode.dll", L"bthutil-no-setmode.dll", L"bthutil-whole.dll"};
     if (which == 0)
       DeleteFileW(target.c_str());
     else
@@ -245,7 +259,8 @@ class ScenarioRun {
   const RunPaths& paths_;
   Applications apps_;
   RunResult result_;
-  bool loaded_ = false;
+  bool booted_ = false;  // the module was loaded: the script plays
+  bool loaded_ = false;  // and is loaded now
   DWORD origin_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "trace.h"
 
+#include "platform/win32/record.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -30,7 +32,7 @@ void RecordAt(DWORD tick, const std::string& text) {
   HostLines.push_back({tick, text});
 }
 
-void Record(const std::string& text) { RecordAt(GetTickCount(), text); }
+void Record(const std::string& text) { RecordAt(ce_calls::Now(), text); }
 
 void RecordStamped(const std::string& stamped) {
   Stamped line;

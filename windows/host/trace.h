@@ -1,8 +1,9 @@
 // The trace of a scenario run under Windows: the lines the host program
 // writes itself (KeyTrap, its entry points, the input method's and the
 // lock's registry writes, the configuration application's messages), each
-// stamped with the tick count its call was made at, and the lines the
-// module's mappings recorded in TAPMUX_WIN32_LOG's file. Any thread.
+// stamped with the time its call was made at on the record's clock
+// (ce_calls::Now()), and the lines the module's mappings recorded in
+// TAPMUX_WIN32_LOG's file. Any thread.
 #pragma once
 
 #include <windows.h>

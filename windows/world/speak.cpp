@@ -6,6 +6,7 @@
 
 #include "ctl/protocol.h"
 #include "platform/win32/names.h"
+#include "platform/win32/record.h"
 
 #include <cstdlib>
 
@@ -18,7 +19,7 @@ std::string NoControlWindow(DWORD tick) {
 }
 
 std::string SendTraced(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   std::string arguments = ce_calls::MessageArguments(control, message, wParam, lParam);
   LRESULT result = SendMessageW(control, message, wParam, lParam);
   return Stamped(start, "SendMessageW(" + arguments + ") = " + std::to_string((long long)result));
@@ -29,7 +30,7 @@ std::string SendTraced(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 namespace world {
 
 std::string Speak(const std::vector<std::string>& c) {
-  DWORD start = GetTickCount();
+  DWORD start = ce_calls::Now();
   HWND control = FindControlWindow(0);
   if (!control) return NoControlWindow(start);
   if (c[0] == "close-control") return SendTraced(control, WM_CLOSE, 0, 0);

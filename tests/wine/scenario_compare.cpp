@@ -1,0 +1,136 @@
+// Compares what one scenario printed on cesim (tapmux-sim) and under Wine
+// (windows/host's host.exe against the real tapmux.dll), as seeded.sh
+// compares seeded runs: the lines as a set, without their times and notes,
+// the tick counts handed to the host's entry points and the window handle
+// the configuration application hands over left out. Every line only one
+// side printed must be listed in the expected differences, with its reason.
+//
+//   scenario_compare NAME CESIM-TRACE WINE-TRACE EXPECTED
+//
+// Prints each difference (known, or FAIL), a listed difference that did not
+// occur (NOTE), and how far apart the two runs put the lines they share.
+// Exit code 0 when every difference is listed, 1 otherwise, 2 bad input.
+#include "expected_differences.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+  long time;
+  std::string text;  // as compared
+};
+
+// "HostKeyDown(5, 2251)" → "HostKeyDown(5, TICK)".
+std::string WithoutTick(const std::string& text) {
+  if (text.compare(0, 7, "HostKey") != 0) return text;
+  size_t comma = text.find(", ");
+  return comma == std::string::npos ? text : text.substr(0, comma) + ", TICK)";
+}
+
+// The window handle the configuration application passes as lParam
+// ("_KEY_LEARNING_MODE_MESSAGE_", 1, 65537) → "..., 1, HWND"; 0 stays.
+std::string WithoutHandle(const std::string& text) {
+  for (const char* message : {"\"_KEY_LEARNING_MODE_MESSAGE_\", ", "\"_TAPMUX_REQUEST_KEY_NAMES_\", "}) {
+    size_t at = text.find(message);
+    if (at == std::string::npos) continue;
+    size_t comma = text.find(", ", at + std::string(message).size());
+    size_t close = comma == std::string::npos ? comma : text.find(')', comma);
+    if (close == std::string::npos || text.compare(comma + 2, close - comma - 2, "0") == 0) return text;
+    return text.substr(0, comma + 2) + "HWND" + text.substr(close);
+  }
+  return text;
+}
+
+std::vector<Line> Read(const std::string& path, bool* ok) {
+  std::vector<Line> lines;
+  std::ifstream in(path);
+  *ok = bool(in);
+  for (std::string raw; std::getline(in, raw);) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    char* end = nullptr;
+    long time = std::strtol(raw.c_str(), &end, 10);
+    if (end == raw.c_str() || *end != ' ') continue;  // not a trace line
+    std::string text = end + 1;
+    size_t note = text.find("  # ");
+    if (note != std::string::npos) text.erase(note);
+    lines.push_back({time, WithoutHandle(WithoutTick(text))});
+  }
+  return lines;
+}
+
+std::set<std::string> Texts(const std::vector<Line>& lines) {
+  std::set<std::string> texts;
+  for (const Line& l : lines) texts.insert(l.text);
+  return texts;
+}
+
+// How far apart the two runs put the lines both have: the n-th line of a
+// text on one side against the n-th of the same text on the other.
+void ReportTimes(const std::vector<Line>& cesim, const std::vector<Line>& wine) {
+  std::map<std::string, std::vector<long>> times;
+  for (const Line& l : cesim) times[l.text].push_back(l.time);
+  std::map<std::string, size_t> taken;
+  std::vector<long> apart;
+  for (const Line& l : wine) {
+    auto it = times.find(l.text);
+    size_t& n = taken[l.text];
+    if (it != times.end() && n < it->second.size()) apart.push_back(std::labs(l.time - it->second[n++]));
+  }
+  if (apart.empty()) return;
+  std::sort(apart.begin(), apart.end());
+  std::printf("   times of %zu shared lines: %ld ms apart at the median, %ld at the 90th percentile, %ld at most\n",
+              apart.size(), apart[apart.size() / 2], apart[apart.size() * 9 / 10], apart.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: scenario_compare NAME CESIM-TRACE WINE-TRACE EXPECTED\n");
+    return 2;
+  }
+  std::string name = argv[1], error;
+  ExpectedDifferences expected;
+  if (!ReadExpectedDifferences(argv[4], &expected, &error)) {
+    std::fprintf(stderr, "scenario_compare: %s\n", error.c_str());
+    return 2;
+  }
+  bool cesimOk, wineOk;
+  std::vector<Line> cesim = Read(argv[2], &cesimOk), wine = Read(argv[3], &wineOk);
+  if (!cesimOk || !wineOk) {
+    std::fprintf(stderr, "scenario_compare: a trace cannot be read\n");
+    return 2;
+  }
+  for (Line& l : wine) l.text = expected.AsCesimReads(name, l.text);
+  std::set<std::string> onCesim = Texts(cesim), onWine = Texts(wine);
+  int unlisted = 0;
+  auto report = [&](const std::set<std::string>& these, const std::set<std::string>& those, Side side) {
+    for (const std::string& text : these) {
+      if (those.count(text)) continue;
+      const char* mark = side == Side::CesimOnly ? "<" : ">";
+      if (const Difference* d = expected.Find(name, side, text)) {
+        std::printf("   known %s %s %s: %s\n", name.c_str(), mark, text.c_str(), d->reason.c_str());
+      } else {
+        std::printf("FAIL %s %s %s\n", name.c_str(), mark, text.c_str());
+        unlisted++;
+      }
+    }
+  };
+  report(onCesim, onWine, Side::CesimOnly);
+  report(onWine, onCesim, Side::WineOnly);
+  for (const Difference* d : expected.Unused(name))
+    std::printf("   NOTE %s: listed, but no line differs so: %s %s\n", name.c_str(),
+                d->side == Side::CesimOnly ? "<" : ">", d->pattern.c_str());
+  ReportTimes(cesim, wine);
+  std::printf("== %s: %zu lines on cesim, %zu under Wine, %d unlisted difference(s)\n", name.c_str(), onCesim.size(),
+              onWine.size(), unlisted);
+  return unlisted == 0 ? 0 : 1;
+}
