@@ -22,16 +22,18 @@
 namespace {
 
 const wchar_t Usage[] =
-    L"usage: host.exe [--module PATH] [--registry FILE.reg]... [--boot] SCRIPT\n"
+    L"usage: host.exe [--module PATH] [--registry FILE.reg]... [--boot] [--exit-loaded] SCRIPT\n"
     L"Runs tapmux-sim's scenario SCRIPT against tapmux.dll (by default the one next to host.exe)\n"
     L"on the real clock and prints its trace. The script's options line may give --boot and\n"
     L"--registry (a path relative to the script's folder); --tick-start cannot be honoured on the\n"
-    L"real clock and is named on stderr. Exit code 0: the run ended.\n";
+    L"real clock and is named on stderr. --exit-loaded ends the process after the wind-down with\n"
+    L"the module still loaded, instead of unloading it. Exit code 0: the run ended.\n";
 
 struct Arguments {
   std::wstring module, script;
   std::vector<RegistryFile> registry;
   bool boot = false;
+  bool exitLoaded = false;
 };
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
@@ -97,6 +99,8 @@ bool ReadArguments(int argc, wchar_t** argv, Arguments* args) {
       args->registry.push_back({FullPath(argv[++i])});
     } else if (a == L"--boot") {
       args->boot = true;
+    } else if (a == L"--exit-loaded") {
+      args->exitLoaded = true;
     } else if (a.compare(0, 1, L"-") == 0 || !args->script.empty()) {
       return false;
     } else {
@@ -140,10 +144,13 @@ int wmain(int argc, wchar_t** argv) {
   paths.module = args.module;
   paths.binDir = FolderOf(args.module);
   paths.tempDir = MakeTempDir();
+  paths.keepLoaded = args.exitLoaded;
   SetCurrentDirectoryW(L"C:\\");
   RunResult result = RunScenario(script, args.registry, paths);
   Print(result, args.boot);
   std::fflush(stdout);
   if (!result.problem.empty()) std::fprintf(stderr, "host: %s\n", result.problem.c_str());
-  return result.problem.empty() ? 0 : 1;
+  int code = result.problem.empty() ? 0 : 1;
+  if (args.exitLoaded) ExitProcess(code);  // the module's detach at process exit
+  return code;
 }

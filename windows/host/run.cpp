@@ -102,7 +102,7 @@ class ScenarioRun {
     if (!loaded_) return;
     DWORD longest = std::max(ReadSetting(L"KeyPressTimeout", 300), ReadSetting(L"DoubleClickTimeout", 300));
     Sleep(std::min(longest + 100, WindDownCapMs));
-    Unload();
+    if (!paths_.keepLoaded) Unload();
   }
 
   RunResult Finish(const std::wstring& recordFile) {
