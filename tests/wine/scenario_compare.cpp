@@ -8,7 +8,8 @@
 //   scenario_compare NAME CESIM-TRACE WINE-TRACE EXPECTED
 //
 // Prints each difference (known, or FAIL), a listed difference that did not
-// occur (NOTE), and how far apart the two runs put the lines they share.
+// occur (NOTE), and a summary with how far apart in time the two runs put
+// the lines they share.
 // Exit code 0 when every difference is listed, 1 otherwise, 2 bad input.
 #include "expected_differences.h"
 
@@ -72,9 +73,22 @@ std::set<std::string> Texts(const std::vector<Line>& lines) {
   return texts;
 }
 
-// How far apart the two runs put the lines both have: the n-th line of a
-// text on one side against the n-th of the same text on the other.
-void ReportTimes(const std::vector<Line>& cesim, const std::vector<Line>& wine) {
+// The lines before the unload begins (WM_CLOSE posted to the control
+// window): the two runs wind down by different rules.
+std::vector<Line> BeforeUnload(const std::vector<Line>& lines) {
+  std::vector<Line> before;
+  for (const Line& l : lines) {
+    if (l.text == "PostMessageW(<_TAPMUX_EVENTS_WND_CLASS_ \"\">, 16, 0, 0)") break;
+    before.push_back(l);
+  }
+  return before;
+}
+
+// How far apart the two runs put the lines both have before the unload:
+// the n-th line of a text on one side against the n-th of the same text on
+// the other.
+std::string Times(const std::vector<Line>& cesimLines, const std::vector<Line>& wineLines) {
+  std::vector<Line> cesim = BeforeUnload(cesimLines), wine = BeforeUnload(wineLines);
   std::map<std::string, std::vector<long>> times;
   for (const Line& l : cesim) times[l.text].push_back(l.time);
   std::map<std::string, size_t> taken;
@@ -84,10 +98,12 @@ void ReportTimes(const std::vector<Line>& cesim, const std::vector<Line>& wine) 
     size_t& n = taken[l.text];
     if (it != times.end() && n < it->second.size()) apart.push_back(std::labs(l.time - it->second[n++]));
   }
-  if (apart.empty()) return;
+  if (apart.empty()) return "";
   std::sort(apart.begin(), apart.end());
-  std::printf("   times of %zu shared lines: %ld ms apart at the median, %ld at the 90th percentile, %ld at most\n",
-              apart.size(), apart[apart.size() / 2], apart[apart.size() * 9 / 10], apart.back());
+  return "; " + std::to_string(apart.size()) + " lines of both before the unload, " +
+         std::to_string(apart[apart.size() / 2]) + " ms apart at the median, " +
+         std::to_string(apart[apart.size() * 9 / 10]) + " at the 90th percentile, " + std::to_string(apart.back()) +
+         " at most";
 }
 
 }  // namespace
@@ -129,8 +145,7 @@ int main(int argc, char** argv) {
   for (const Difference* d : expected.Unused(name))
     std::printf("   NOTE %s: listed, but no line differs so: %s %s\n", name.c_str(),
                 d->side == Side::CesimOnly ? "<" : ">", d->pattern.c_str());
-  ReportTimes(cesim, wine);
-  std::printf("== %s: %zu lines on cesim, %zu under Wine, %d unlisted difference(s)\n", name.c_str(), onCesim.size(),
-              onWine.size(), unlisted);
+  std::printf("   %s: %zu distinct lines on cesim, %zu under Wine, %d unlisted difference(s)%s\n", name.c_str(),
+              onCesim.size(), onWine.size(), unlisted, Times(cesim, wine).c_str());
   return unlisted == 0 ? 0 : 1;
 }
