@@ -50,7 +50,8 @@ bool ReadExpectedDifferences(const std::string& path, ExpectedDifferences* out, 
   size_t entries = 0, number = 0;
   auto closeHeader = [&] {
     if (scenario.empty() || entries) return;
-    for (Side side : {Side::CesimOnly, Side::WineOnly}) out->differences.push_back({scenario, side, "...", reason, true});
+    for (Side side : {Side::CesimOnly, Side::WineOnly, Side::Count})
+      out->differences.push_back({scenario, side, "...", reason, true});
   };
   for (std::string line; std::getline(in, line);) {
     number++;
@@ -69,13 +70,14 @@ bool ReadExpectedDifferences(const std::string& path, ExpectedDifferences* out, 
     if (scenario.empty()) return *error = where + "an entry before its NAME: REASON line", false;
     entries++;
     std::string rest = Trim(text.substr(1));
-    if (text[0] == '<' || text[0] == '>') {
-      out->differences.push_back({scenario, text[0] == '<' ? Side::CesimOnly : Side::WineOnly, rest, reason});
+    if (text[0] == '<' || text[0] == '>' || text[0] == '=') {
+      Side side = text[0] == '<' ? Side::CesimOnly : text[0] == '>' ? Side::WineOnly : Side::Count;
+      out->differences.push_back({scenario, side, rest, reason});
     } else if (text[0] == '~' && rest.find(" => ") != std::string::npos) {
       size_t arrow = rest.find(" => ");
       out->substitutions.push_back({scenario, rest.substr(0, arrow), rest.substr(arrow + 4)});
     } else {
-      return *error = where + "expected < LINE, > LINE or ~ FROM => TO", false;
+      return *error = where + "expected < LINE, > LINE, = LINE or ~ FROM => TO", false;
     }
   }
   closeHeader();

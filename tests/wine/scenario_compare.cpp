@@ -2,8 +2,10 @@
 // (windows/host's host.exe against the real tapmux.dll), as seeded.sh
 // compares seeded runs: the lines as a set, without their times and notes,
 // the tick counts handed to the host's entry points and the window handle
-// the configuration application hands over left out. Every line only one
-// side printed must be listed in the expected differences, with its reason.
+// the configuration application hands over left out; then how often each
+// line came. Every line only one side printed, and every line the two
+// printed a different number of times, must be listed in the expected
+// differences, with its reason.
 //
 //   scenario_compare NAME CESIM-TRACE WINE-TRACE EXPECTED
 //
@@ -67,10 +69,10 @@ std::vector<Line> Read(const std::string& path, bool* ok) {
   return lines;
 }
 
-std::set<std::string> Texts(const std::vector<Line>& lines) {
-  std::set<std::string> texts;
-  for (const Line& l : lines) texts.insert(l.text);
-  return texts;
+std::map<std::string, size_t> Counts(const std::vector<Line>& lines) {
+  std::map<std::string, size_t> counts;
+  for (const Line& l : lines) counts[l.text]++;
+  return counts;
 }
 
 // The lines before the unload begins (WM_CLOSE posted to the control
@@ -126,25 +128,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (Line& l : wine) l.text = expected.AsCesimReads(name, l.text);
-  std::set<std::string> onCesim = Texts(cesim), onWine = Texts(wine);
+  std::map<std::string, size_t> onCesim = Counts(cesim), onWine = Counts(wine);
   int unlisted = 0;
-  auto report = [&](const std::set<std::string>& these, const std::set<std::string>& those, Side side) {
-    for (const std::string& text : these) {
-      if (those.count(text)) continue;
-      const char* mark = side == Side::CesimOnly ? "<" : ">";
-      if (const Difference* d = expected.Find(name, side, text)) {
-        std::printf("   known %s %s %s: %s\n", name.c_str(), mark, text.c_str(), d->reason.c_str());
-      } else {
-        std::printf("FAIL %s %s %s\n", name.c_str(), mark, text.c_str());
-        unlisted++;
-      }
+  auto report = [&](Side side, const std::string& text, const std::string& what) {
+    const char* mark = side == Side::CesimOnly ? "<" : side == Side::WineOnly ? ">" : "=";
+    if (const Difference* d = expected.Find(name, side, text)) {
+      std::printf("   known %s %s %s%s: %s\n", name.c_str(), mark, text.c_str(), what.c_str(), d->reason.c_str());
+    } else {
+      std::printf("FAIL %s %s %s%s\n", name.c_str(), mark, text.c_str(), what.c_str());
+      unlisted++;
     }
   };
-  report(onCesim, onWine, Side::CesimOnly);
-  report(onWine, onCesim, Side::WineOnly);
+  for (auto& [text, count] : onCesim) {
+    auto other = onWine.find(text);
+    if (other == onWine.end())
+      report(Side::CesimOnly, text, "");
+    else if (other->second != count)
+      report(Side::Count, text, " (" + std::to_string(count) + " on cesim, " + std::to_string(other->second) + " under Wine)");
+  }
+  for (auto& entry : onWine)
+    if (!onCesim.count(entry.first)) report(Side::WineOnly, entry.first, "");
   for (const Difference* d : expected.Unused(name))
     std::printf("   NOTE %s: listed, but no line differs so: %s %s\n", name.c_str(),
-                d->side == Side::CesimOnly ? "<" : ">", d->pattern.c_str());
+                d->side == Side::CesimOnly ? "<" : d->side == Side::WineOnly ? ">" : "=", d->pattern.c_str());
   std::printf("   %s: %zu distinct lines on cesim, %zu under Wine, %d unlisted difference(s)%s\n", name.c_str(),
               onCesim.size(), onWine.size(), unlisted, Times(cesim, wine).c_str());
   return unlisted == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 
 #include "platform/win32/pretend_device.h"
 #include "platform/win32/record.h"
+#include <text/reg_string.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,15 +32,6 @@ const wchar_t* const RunKeys[] = {L"Software\\Quorvane", L"System\\State", L"Sof
                                   L"System\\CurrentControlSet\\Control\\Power\\State"};
 
 std::string Bits() { return sizeof(void*) == 4 ? "32" : "64"; }
-
-std::string RegString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 DWORD ReadSetting(const wchar_t* name, DWORD fallback) {
   DWORD value = fallback, size = sizeof value;
@@ -213,7 +205,7 @@ class ScenarioRun {
       case sim::Op::WifiAdapter: {
         char dword[16];
         std::snprintf(dword, sizeof dword, "=dword:%08x", (unsigned)c.value);
-        Edit(PowerStateKey, RegString(c.name) + dword);
+        Edit(PowerStateKey, text::RegString(c.name) + dword);
         pretend::Locked device;
         pretend::SetDeviceState(*device, Widen(c.name).c_str(), (LONG)c.value);
         break;

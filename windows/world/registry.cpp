@@ -8,6 +8,8 @@
 // answered with the fault.
 #include "world.h"
 
+#include "host/text.h"
+
 #include <cstdlib>
 
 namespace {
@@ -35,7 +37,7 @@ bool ReadKey(const std::string& line, Edit* edit) {
   std::string root = key.substr(0, slash);
   if (!_stricmp(root.c_str(), "HKEY_LOCAL_MACHINE") || !_stricmp(root.c_str(), "HKLM")) edit->root = HKEY_LOCAL_MACHINE;
   if (!_stricmp(root.c_str(), "HKEY_CURRENT_USER") || !_stricmp(root.c_str(), "HKCU")) edit->root = HKEY_CURRENT_USER;
-  edit->path = world::Widen(slash == std::string::npos ? "" : key.substr(slash + 1));
+  edit->path = Widen(slash == std::string::npos ? "" : key.substr(slash + 1));
   return edit->root != NULL;
 }
 
@@ -68,7 +70,7 @@ bool ReadData(const std::string& data, Edit* edit) {
   if (!data.empty() && data[0] == '"') {
     std::string text;
     if (ReadQuoted(data, 1, &text) != data.size()) return false;
-    std::wstring wide = world::Widen(text);
+    std::wstring wide = Widen(text);
     edit->bytes.assign((const char*)wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     return true;
   }
@@ -97,7 +99,7 @@ bool ReadValue(const std::string& line, Edit* edit) {
   } else {
     std::string name;
     if (line[0] != '"' || (at = ReadQuoted(line, 1, &name)) == std::string::npos) return false;
-    edit->name = world::Widen(name);
+    edit->name = Widen(name);
   }
   while (at < line.size() && line[at] == ' ') at++;
   if (at >= line.size() || line[at] != '=') return false;

@@ -4,6 +4,8 @@
 // class and sends it one message, and answers with the call's trace line.
 #include "world.h"
 
+#include "host/text.h"
+
 #include "ctl/protocol.h"
 #include "platform/win32/names.h"
 #include "platform/win32/record.h"

@@ -3,6 +3,8 @@
 // the Bluetooth stack's tray window, which answers its registered messages.
 #include "world.h"
 
+#include "host/text.h"
+
 #include <cstdlib>
 #include <set>
 
@@ -51,7 +53,7 @@ HWND Make(const std::wstring& cls, const std::wstring& title, DWORD style, DWORD
 std::string OpenWindow(const std::vector<std::string>& c) {
   if (c.size() != 6) return "0";
   DWORD style = (DWORD)std::strtoul(c[3].c_str(), NULL, 0), exStyle = (DWORD)std::strtoul(c[4].c_str(), NULL, 0);
-  HWND window = Make(world::Widen(c[1]), world::Widen(c[2]), style | WS_VISIBLE, exStyle);
+  HWND window = Make(Widen(c[1]), Widen(c[2]), style | WS_VISIBLE, exStyle);
   if (!window) return "0";
   if (c[5] == "0") IgnoringClose.insert(window);
   Front(window);
@@ -87,13 +89,5 @@ std::string OnWindowThread(const std::vector<std::string>& c) {
 }
 
 HWND FirstWindow() { return First; }
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), NULL, 0);
-  std::wstring out(units, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], units);
-  return out;
-}
 
 }  // namespace world

@@ -38,6 +38,4 @@ std::string Speak(const std::vector<std::string>& command);
 // A script's registry edit: [KEY] and a value line, [KEY] alone, [-KEY].
 std::string ApplyRegistryEdit(const std::string& keyLine, const std::string& valueLine);
 
-std::wstring Widen(const std::string& text);
-
 }  // namespace world
