@@ -16,6 +16,7 @@
 #include "expected_differences.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,13 +77,16 @@ std::map<std::string, size_t> Counts(const std::vector<Line>& lines) {
 }
 
 // The lines before the unload begins (WM_CLOSE posted to the control
-// window): the two runs wind down by different rules.
+// window, or the FreeLibrary of a module whose window was closed before):
+// the two runs wind down by different rules.
 std::vector<Line> BeforeUnload(const std::vector<Line>& lines) {
+  long unload = LONG_MAX;
+  for (const Line& l : lines)
+    if (l.text == "PostMessageW(<_TAPMUX_EVENTS_WND_CLASS_ \"\">, 16, 0, 0)" || l.text == "FreeLibrary(<tapmux.dll>)")
+      unload = std::min(unload, l.time);
   std::vector<Line> before;
-  for (const Line& l : lines) {
-    if (l.text == "PostMessageW(<_TAPMUX_EVENTS_WND_CLASS_ \"\">, 16, 0, 0)") break;
-    before.push_back(l);
-  }
+  for (const Line& l : lines)
+    if (l.time < unload) before.push_back(l);
   return before;
 }
 

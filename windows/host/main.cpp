@@ -31,7 +31,7 @@ const wchar_t Usage[] =
 
 struct Arguments {
   std::wstring module, script;
-  std::vector<RegistryFile> registry;
+  std::vector<std::wstring> registry;
   bool boot = false;
   bool exitLoaded = false;
 };
@@ -70,12 +70,12 @@ bool ApplyOptionsLine(const std::string& text, Arguments* args) {
     std::fprintf(stderr, "host: %s\n", error.c_str());
     return false;
   }
-  std::vector<RegistryFile> own;
+  std::vector<std::wstring> own;
   for (size_t i = 0; i < options.size(); i++) {
     if (options[i] == "--boot") {
       args->boot = true;
     } else if (options[i] == "--registry" && i + 1 < options.size()) {
-      own.push_back({FullPath(FolderOf(args->script) + L"\\" + Widen(options[++i]))});
+      own.push_back(FullPath(FolderOf(args->script) + L"\\" + Widen(options[++i])));
     } else if (options[i] == "--tick-start" && i + 1 < options.size()) {
       std::fprintf(stderr, "host: --tick-start %s: the real clock starts where it is\n", options[++i].c_str());
     } else {
@@ -96,7 +96,7 @@ bool ReadArguments(int argc, wchar_t** argv, Arguments* args) {
     if (a == L"--module" && i + 1 < argc) {
       args->module = FullPath(argv[++i]);
     } else if (a == L"--registry" && i + 1 < argc) {
-      args->registry.push_back({FullPath(argv[++i])});
+      args->registry.push_back(FullPath(argv[++i]));
     } else if (a == L"--boot") {
       args->boot = true;
     } else if (a == L"--exit-loaded") {

@@ -31,6 +31,13 @@ const char PowerStateKey[] = "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Co
 const wchar_t* const RunKeys[] = {L"Software\\Quorvane", L"System\\State", L"Software\\XT9 Input Method",
                                   L"System\\CurrentControlSet\\Control\\Power\\State"};
 
+void DeleteRunKeys() {
+  for (const wchar_t* key : RunKeys) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+  }
+}
+
 std::string Bits() { return sizeof(void*) == 4 ? "32" : "64"; }
 
 DWORD ReadSetting(const wchar_t* name, DWORD fallback) {
@@ -58,28 +65,15 @@ class ScenarioRun {
  public:
   ScenarioRun(const sim::Script& script, const RunPaths& paths) : script_(script), paths_(paths) {}
 
-  void Boot(const std::vector<RegistryFile>& registry) {
-    for (const wchar_t* key : RunKeys) RegDeleteTreeW(HKEY_LOCAL_MACHINE, key), RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
-    for (const RegistryFile& file : registry) Import(file.path);
+  void Boot(const std::vector<std::wstring>& registry) {
+    DeleteRunKeys();
+    for (const std::wstring& file : registry) Import(file);
     for (size_t i = 0; i < script_.registry.size(); i++) ImportBlock(script_.registry[i].text, i);
-    SetLibrary(3);
-    StartProcesses();
-    apps_.Bring("TapmuxLearner", "Learn", ConfigImage, 0, 0, true);
-    Check(apps_.Bring("DesktopExplorerWindow", "Desktop", ShellImage, 0, 0, true), "the shell's desktop");
+    MakeWorld();
     for (const sim::Command& c : script_.commands)
       if (c.beforeBoot) Apply(c);
     ProvidePrograms();
-    SetKeyTable(script_.keys, FnKeyOf(script_.keys));
-    DWORD load = ce_calls::Now();
-    if (!LoadModule(paths_.module)) {
-      result_.problem = "tapmux.dll cannot be loaded from " + Narrow(paths_.module);
-      return;
-    }
-    loaded_ = booted_ = true;
-    RecordAt(load, "LoadLibraryW(\"tapmux.dll\") = <tapmux.dll>");
-    BindModule();
-    Sleep(BootMs);
-    origin_ = ce_calls::Now();
+    Load();
   }
 
   void Play() {
@@ -103,6 +97,30 @@ class ScenarioRun {
   }
 
  private:
+  // What cesim boots with: the test's whole bthutil.dll, the processes,
+  // the configuration application and the shell's desktop in front.
+  void MakeWorld() {
+    SetLibrary(3);
+    StartProcesses();
+    apps_.Bring("TapmuxLearner", "Learn", ConfigImage, 0, 0, true);
+    Check(apps_.Bring("DesktopExplorerWindow", "Desktop", ShellImage, 0, 0, true), "the shell's desktop");
+  }
+
+  // The host loads and binds the module; script time 0 comes BootMs later.
+  void Load() {
+    SetKeyTable(script_.keys, FnKeyOf(script_.keys));
+    DWORD load = ce_calls::Now();
+    if (!LoadModule(paths_.module)) {
+      result_.problem = "tapmux.dll cannot be loaded from " + Narrow(paths_.module);
+      return;
+    }
+    loaded_ = booted_ = true;
+    RecordAt(load, "LoadLibraryW(\"tapmux.dll\") = <tapmux.dll>");
+    BindModule();
+    Sleep(BootMs);
+    origin_ = ce_calls::Now();
+  }
+
   // Every process the script's windows live in runs from the boot on: a
   // process takes a few hundred milliseconds to start under Wine, which
   // would hold up the lines after the first mention of its window.
@@ -265,7 +283,7 @@ std::string WithoutCounterpart(const sim::Script& script, const std::string& scr
   return std::string();
 }
 
-RunResult RunScenario(const sim::Script& script, const std::vector<RegistryFile>& registry, const RunPaths& paths) {
+RunResult RunScenario(const sim::Script& script, const std::vector<std::wstring>& registry, const RunPaths& paths) {
   std::wstring record = paths.tempDir + L"\\calls.log";
   DeleteFileW(record.c_str());
   SetEnvironmentVariableW(L"TAPMUX_WIN32_LOG", record.c_str());

@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-struct RegistryFile {
-  std::wstring path;  // imported as it is
-};
-
 struct RunPaths {
   std::wstring module;    // tapmux.dll
   std::wstring binDir;    // world-app.exe, the bthutil.dll variants
@@ -37,4 +33,5 @@ struct RunResult {
 // naming the line; empty when every command has one.
 std::string WithoutCounterpart(const sim::Script& script, const std::string& scriptName);
 
-RunResult RunScenario(const sim::Script& script, const std::vector<RegistryFile>& registry, const RunPaths& paths);
+// `registry`: the .reg files imported before the script's registry blocks.
+RunResult RunScenario(const sim::Script& script, const std::vector<std::wstring>& registry, const RunPaths& paths);
