@@ -12,6 +12,8 @@ struct KeyTableEntry {
   DWORD Words[4];
 };
 
+// Set by the script's thread before the module is loaded; read by the
+// module on any thread after that, and by the entry points.
 const size_t MaxKeys = 256;
 KeyTableEntry KeyTable[MaxKeys];
 std::vector<std::wstring> KeyNames;  // what the table's names point into

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The window thread's own. The reader thread reads First only after the
+// window command that set it has answered (SendMessageW orders the two).
 std::set<HWND> IgnoringClose;
 HWND First;
 HWND Tray;
