@@ -254,7 +254,9 @@ class ScenarioRun {
         device->SystemState = (DWORD)c.value;
         break;
       case sim::Op::PowerQueryFails: device->SystemStateError = ERROR_CALL_NOT_IMPLEMENTED; break;
-      default: break;
+      default:  // a command of the script reader's that this world does not know yet
+        if (result_.problem.empty()) result_.problem = "line " + std::to_string(c.line) + ": no counterpart here";
+        break;
     }
   }
 
