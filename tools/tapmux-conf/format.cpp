@@ -19,6 +19,32 @@ const std::vector<Field>& SettingFields() {
   return fields;
 }
 
+const char kActiveField[] = "active";
+const char kPassField[] = "pass";
+const char kRemapField[] = "remap";
+const char kRepeatField[] = "repeat";
+const char kNameField[] = "name";
+const char kWhenField[] = "when";
+
+const std::vector<MatchField>& MatchFields() {
+  static const std::vector<MatchField> fields = {{"class", MatchClass}, {"title", MatchTitle}, {"process", MatchProcess}};
+  return fields;
+}
+
+const std::vector<KeyField>& KeyFields() {
+  static const std::vector<KeyField> fields = [] {
+    std::vector<KeyField> all = {{kActiveField, {TEXT("Active")}}};
+    for (const MatchField& match : MatchFields()) all.push_back({match.name, {TEXT("MatchType"), TEXT("WindowText")}});
+    all.push_back({kPassField, {TEXT("ProcessKey")}});
+    all.push_back({kRemapField, {TEXT("KeyMode"), TEXT("KeyMapCode")}});
+    all.push_back({kRepeatField, {TEXT("RepeatKey"), TEXT("KeyRepeatInterval")}});
+    return all;
+  }();
+  return fields;
+}
+
+const char* const kExceptionFields[3] = {"classes", "titles", "processes"};
+
 const std::vector<ActionForm>& ActionForms() {
   static const std::vector<ActionForm> forms = {
       {ActionRunProgram, "run", true, {{"path", TextForm, TEXT("Path")}, {"arguments", TextForm, TEXT("Argument")}}},
