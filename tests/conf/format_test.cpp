@@ -25,9 +25,9 @@ TEST(FormatTest, EveryRowOfTheTableHasAReadableName) {
     for (const conf::Field& field : form.fields) named.insert(field.row);
   for (const ValueSpec* modifier : conf::ModifierRows()) named.insert(modifier->Name);  // "send" writes them
   for (const conf::KeyField& field : conf::KeyFields())
-    for (const WCHAR* row : field.rows) {
-      EXPECT_TRUE(conf::FindRow(BindingLevel, 0, row) || conf::FindRow(RuleLevel, 0, row)) << field.name;
-      named.insert(row);
+    for (const conf::KeyField::Gives& gives : field.gives) {
+      EXPECT_TRUE(conf::FindRow(BindingLevel, 0, gives.row) || conf::FindRow(RuleLevel, 0, gives.row)) << field.name;
+      named.insert(gives.row);
     }
   named.insert(u"ActionType");  // an action's name writes it
   for (DWORD i = 0; i < ValueCount; i++)

@@ -33,11 +33,12 @@ const std::vector<MatchField>& MatchFields() {
 
 const std::vector<KeyField>& KeyFields() {
   static const std::vector<KeyField> fields = [] {
-    std::vector<KeyField> all = {{kActiveField, {TEXT("Active")}}};
-    for (const MatchField& match : MatchFields()) all.push_back({match.name, {TEXT("MatchType"), TEXT("WindowText")}});
-    all.push_back({kPassField, {TEXT("ProcessKey")}});
-    all.push_back({kRemapField, {TEXT("KeyMode"), TEXT("KeyMapCode")}});
-    all.push_back({kRepeatField, {TEXT("RepeatKey"), TEXT("KeyRepeatInterval")}});
+    std::vector<KeyField> all = {{kActiveField, {{TEXT("Active"), "`false` 0, `true` or left out 1"}}}};
+    for (const MatchField& match : MatchFields())
+      all.push_back({match.name, {{TEXT("MatchType"), std::to_string(match.type)}, {TEXT("WindowText"), "its text"}}});
+    all.push_back({kPassField, {{TEXT("ProcessKey"), "`true` 0, `false` or left out 1"}}});
+    all.push_back({kRemapField, {{TEXT("KeyMode"), "1 (left out: 0, gestures)"}, {TEXT("KeyMapCode"), "its key"}}});
+    all.push_back({kRepeatField, {{TEXT("RepeatKey"), "1"}, {TEXT("KeyRepeatInterval"), "its milliseconds"}}});
     return all;
   }();
   return fields;

@@ -63,11 +63,16 @@ struct MatchField {
 };
 const std::vector<MatchField>& MatchFields();
 
-// The fields above that stand for rows of the binding and rule levels, with
-// the rows each gives: active, class, title, process, pass, remap, repeat.
+// The fields above that stand for rows of the binding and rule levels
+// (active, class, title, process, pass, remap, repeat), with the rows each
+// gives and, in words for the reference, what it gives them.
 struct KeyField {
+  struct Gives {
+    const WCHAR* row;
+    std::string value;  // "1", "its text", "`false` 0, `true` or left out 1"
+  };
   const char* name;
-  std::vector<const WCHAR*> rows;
+  std::vector<Gives> gives;
 };
 const std::vector<KeyField>& KeyFields();
 
