@@ -87,6 +87,7 @@ DWORD SetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, CEDEVICE_POWER_STATE D
   DWORD error = ERROR_SUCCESS;
   if (!pvDevice || !(dwDeviceFlags & POWER_NAME)) error = ERROR_FILE_NOT_FOUND;
   if (!error && (DeviceState < D0 || DeviceState > D4)) error = ERROR_INVALID_PARAMETER;
+  if (!error && pretend::DeviceState(*device, (LPCWSTR)pvDevice) < 0) error = ERROR_FILE_NOT_FOUND;
   if (!error) pretend::SetDeviceState(*device, (LPCWSTR)pvDevice, DeviceState);
   Record(trace::SetDevicePowerLine(pvDevice, dwDeviceFlags, (int)DeviceState, error));
   return error;
@@ -96,7 +97,9 @@ DWORD GetDevicePower(PVOID pvDevice, DWORD dwDeviceFlags, PCEDEVICE_POWER_STATE 
   pretend::Locked device;
   if (!pDeviceState) return ERROR_INVALID_PARAMETER;
   if (!pvDevice || !(dwDeviceFlags & POWER_NAME)) return ERROR_FILE_NOT_FOUND;
-  *pDeviceState = (CEDEVICE_POWER_STATE)pretend::DeviceState(*device, (LPCWSTR)pvDevice);
+  LONG state = pretend::DeviceState(*device, (LPCWSTR)pvDevice);
+  if (state < 0) return ERROR_FILE_NOT_FOUND;
+  *pDeviceState = (CEDEVICE_POWER_STATE)state;
   return ERROR_SUCCESS;
 }
 
@@ -107,7 +110,8 @@ LONG MappedChangeDisplaySettingsEx(LPCWSTR lpszDeviceName, LPDEVMODEW lpDevMode,
                                    DWORD dwflags, LPVOID lParam) {
   pretend::Locked device;
   DEVMODEW asked = lpDevMode ? *lpDevMode : DEVMODEW{};  // as the caller set it, before a query fills it in
-  LONG result = ChangeOrientation(*device, lpDevMode, dwflags);
+  LONG result = pretend::Fails(*device, "ChangeDisplaySettingsEx") ? DISP_CHANGE_FAILED
+                                                                    : ChangeOrientation(*device, lpDevMode, dwflags);
   std::string window = hwnd ? trace::Hex((DWORD_PTR)hwnd) : "NULL";
   if (!(dwflags & CDS_TEST))
     Record(trace::ChangeDisplaySettingsExLine(lpszDeviceName, lpDevMode ? &asked : NULL, window, dwflags, lParam, result));

@@ -1,5 +1,7 @@
 #include "platform/win32/pretend_device.h"
 
+#include <string.h>
+
 #include <string>
 
 namespace pretend {
@@ -44,7 +46,7 @@ Device& Shared() {
 LONG DeviceState(const Device& device, LPCWSTR name) {
   for (DWORD i = 0; i < device.DeviceCount; i++)
     if (_wcsicmp(device.Devices[i].Name, name) == 0) return device.Devices[i].State;
-  return 0;
+  return -1;
 }
 
 void SetDeviceState(Device& device, LPCWSTR name, LONG state) {
@@ -56,6 +58,20 @@ void SetDeviceState(Device& device, LPCWSTR name, LONG state) {
     device.DeviceCount++;
   }
   device.Devices[i].State = state;
+}
+
+bool AnswersCall(const char* name) {
+  return strcmp(name, "BthGetMode") == 0 || strcmp(name, "ChangeDisplaySettingsEx") == 0;
+}
+
+bool Fails(Device& device, const char* name) {
+  if (strcmp(device.FailingCall, name) != 0) return false;
+  if (device.FailFrom > 1) {
+    device.FailFrom--;
+    return false;
+  }
+  if (!device.FailAlways) device.FailingCall[0] = 0;
+  return true;
 }
 
 }  // namespace pretend

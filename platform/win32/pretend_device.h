@@ -35,13 +35,24 @@ struct Device {
   DWORD Connections[MaxConnections];  // active data connections by number, oldest first
   DWORD ConnectionCount;
   DWORD NextConnection;        // the number the next one gets (from 1)
-  PowerDevice Devices[MaxDevices];    // devices set by name; every other one is D0
+  PowerDevice Devices[MaxDevices];    // the devices the power manager knows, set by name
   DWORD DeviceCount;
+  // A script's `fail F [from N] [once]` for a call the pretend device
+  // answers: the N-th call of F from then on fails, and unless `once` every
+  // one after it. Empty: none fails.
+  char FailingCall[32];
+  DWORD FailFrom;              // counts down to 1, the call that fails
+  BOOL FailAlways;
 };
+
+// The calls whose failure a script can ask for: the ones answered here.
+bool AnswersCall(const char* name);
+// Whether this call of `name` is one the script asked to fail.
+bool Fails(Device& device, const char* name);
 
 // This process's device, made with a device's state at boot on first use:
 // on, upright with every orientation offered, every API set ready, the
-// radio off, no connection, every device D0.
+// radio off, no connection, no device known.
 Device& Shared();
 
 // Holds the device's lock for its life.
@@ -58,7 +69,8 @@ class Locked {
   Device& device_;
 };
 
-// The state of the device named `name` (D0 when never set), and setting it.
+// The state of the device named `name`, -1 for a device the power manager
+// does not know, and setting it (the host's, which makes the device known).
 LONG DeviceState(const Device& device, LPCWSTR name);
 void SetDeviceState(Device& device, LPCWSTR name, LONG state);
 

@@ -93,8 +93,20 @@ BOOL TracedShowWindow(HWND hWnd, int nCmdShow) {
   return ShowWindow(hWnd, nCmdShow);
 }
 
+// The desktop's ShellExecuteEx reports a file it cannot open in a modal
+// message box on the calling thread, which would stop the module's thread
+// for good where nobody answers it: the mapping asks for no such UI.
 BOOL TracedShellExecuteEx(SHELLEXECUTEINFOW* lpExecInfo) {
-  BOOL ok = ShellExecuteExW(lpExecInfo);
+  BOOL ok;
+  if (lpExecInfo && lpExecInfo->cbSize == sizeof(SHELLEXECUTEINFOW)) {
+    SHELLEXECUTEINFOW quiet = *lpExecInfo;
+    quiet.fMask |= SEE_MASK_FLAG_NO_UI;
+    ok = ShellExecuteExW(&quiet);
+    lpExecInfo->hInstApp = quiet.hInstApp;
+    lpExecInfo->hProcess = quiet.hProcess;
+  } else {
+    ok = ShellExecuteExW(lpExecInfo);
+  }
   if (!Recording()) return ok;
   if (!lpExecInfo || lpExecInfo->cbSize != sizeof(SHELLEXECUTEINFOW))
     ce_calls::Record("ShellExecuteEx(" +

@@ -13,8 +13,8 @@
 
 #if !defined(NO_GETMODE)
 extern "C" __declspec(dllexport) int BthGetMode(DWORD* pdwMode) {
-  if (!pdwMode) return ERROR_INVALID_PARAMETER;
   pretend::Locked device;
+  if (pretend::Fails(*device, "BthGetMode") || !pdwMode) return ERROR_INVALID_PARAMETER;
   *pdwMode = device->BluetoothRadio;
   return ERROR_SUCCESS;
 }

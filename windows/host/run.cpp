@@ -68,7 +68,8 @@ class ScenarioRun {
   void Boot(const std::vector<std::wstring>& registry) {
     DeleteRunKeys();
     for (const std::wstring& file : registry) Import(file);
-    for (size_t i = 0; i < script_.registry.size(); i++) ImportBlock(script_.registry[i].text, i);
+    for (size_t i = 0; i < script_.registry.size(); i++)
+      if (script_.registry[i].beforeBoot) ImportBlock(script_.registry[i].text, i);
     MakeWorld();
     for (const sim::Command& c : script_.commands)
       if (c.beforeBoot) Apply(c);
@@ -79,7 +80,7 @@ class ScenarioRun {
   void Play() {
     for (const sim::Command& c : script_.commands) {
       if (c.beforeBoot || !booted_) continue;
-      DWORD due = origin_ + (DWORD)c.time;
+      DWORD due = origin_ + paused_ + (DWORD)c.time;
       LONG wait = (LONG)(due - ce_calls::Now());
       if (wait > 0) Sleep((DWORD)wait);
       result_.lateness.push_back((LONG)(ce_calls::Now() - due));
@@ -201,6 +202,17 @@ class ScenarioRun {
       }
       case sim::Op::ForegroundNone: apps_.NoForeground(); break;
       case sim::Op::Reg: Edit(c.name, c.data); break;
+      case sim::Op::Registry: {
+        // reg.exe takes a few hundred milliseconds to start under Wine; the
+        // script's clock stands still meanwhile, as the import takes no time
+        // on cesim, so the lines after it keep their spacing (the trace's
+        // times go on from the load: they run ahead of the script's).
+        DWORD start = ce_calls::Now();
+        ImportBlock(script_.registry[(size_t)c.value].text, (size_t)c.value);
+        ProvidePrograms();
+        paused_ += ce_calls::Now() - start;
+        break;
+      }
       case sim::Op::Lock: SetLock(c.on); break;
       case sim::Op::Ime: SetImeMode((DWORD)c.value); break;
       case sim::Op::SettingsChanged: Say("send\t_TAPMUX_SETTINGS_CHANGED_MESSAGE_\t0\t0"); break;
@@ -254,6 +266,11 @@ class ScenarioRun {
         device->SystemState = (DWORD)c.value;
         break;
       case sim::Op::PowerQueryFails: device->SystemStateError = ERROR_CALL_NOT_IMPLEMENTED; break;
+      case sim::Op::Fail:
+        lstrcpynA(device->FailingCall, c.name.c_str(), sizeof device->FailingCall);
+        device->FailFrom = (DWORD)c.value;
+        device->FailAlways = c.on;
+        break;
       default:  // a command of the script reader's that this world does not know yet
         if (result_.problem.empty()) result_.problem = "line " + std::to_string(c.line) + ": no counterpart here";
         break;
@@ -274,14 +291,16 @@ class ScenarioRun {
   bool booted_ = false;  // the module was loaded: the script plays
   bool loaded_ = false;  // and is loaded now
   DWORD origin_ = 0;
+  DWORD paused_ = 0;  // how long the script's clock stood still for imports
 };
 
 }  // namespace
 
 std::string WithoutCounterpart(const sim::Script& script, const std::string& scriptName) {
   for (const sim::Command& c : script.commands)
-    if (c.op == sim::Op::Fail)
-      return scriptName + ":" + std::to_string(c.line) + ": fail: cesim's failure injection has no counterpart on Windows";
+    if (c.op == sim::Op::Fail && !pretend::AnswersCall(c.name.c_str()))
+      return scriptName + ":" + std::to_string(c.line) + ": fail " + c.name +
+             ": only the calls the pretend device answers fail on Windows";
   return std::string();
 }
 

@@ -18,7 +18,9 @@ HWND Tray;
 LONG_PTR TrayStatus;
 UINT GetStackStatus, SetStackConfig;
 
-// Keys arrive here as at any window; a menu mode on Alt would hold the thread.
+// Keys arrive here as at any window; a menu mode on Alt would hold the
+// thread, and Alt+F4 would close the window, which on cesim no injected key
+// does: the system commands of the keyboard are ignored.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == Tray && message == GetStackStatus && message) return TrayStatus;
   if (window == Tray && message == SetStackConfig && message) {
@@ -26,7 +28,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
   }
   if (message == WM_CLOSE && IgnoringClose.count(window)) return 0;
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 0;
+  if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_CLOSE)) return 0;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
