@@ -22,7 +22,7 @@ const char kAbout[] =
 const char kExitCodes[] =
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
     "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n"
-    "With --lint: 0 no findings (notes aside), 1 findings, 2 a file cannot be read.\n";
+    "With --lint: 0 no findings (notes aside), 1 findings (compile errors among them), 2 a file cannot be read.\n";
 
 bool Number32(const std::string& text, uint32_t* value) {
   char* end = nullptr;
