@@ -1,5 +1,5 @@
 // The readable names against the module's table of values: each row has a
-// readable field (or stands among the few the rules' own fields write),
+// readable field (of a setting, an action, or a key's or rule's own),
 // each numbered choice a word for every number the module gives a meaning
 // to, each virtual key a name that reads back as its code; and a text to
 // type stored so that the module's escapes give it back.
@@ -24,11 +24,12 @@ TEST(FormatTest, EveryRowOfTheTableHasAReadableName) {
   for (const conf::ActionForm& form : conf::ActionForms())
     for (const conf::Field& field : form.fields) named.insert(field.row);
   for (const ValueSpec* modifier : conf::ModifierRows()) named.insert(modifier->Name);  // "send" writes them
-  // Written by the binding's and the rules' own fields and by an action's
-  // name: active; class, title and process; pass; remap; repeat.
-  for (const char16_t* row : {u"Active", u"MatchType", u"WindowText", u"ProcessKey", u"KeyMode", u"KeyMapCode",
-                              u"KeyRepeatInterval", u"RepeatKey", u"ActionType"})
-    named.insert(row);
+  for (const conf::KeyField& field : conf::KeyFields())
+    for (const conf::KeyField::Gives& gives : field.gives) {
+      EXPECT_TRUE(conf::FindRow(BindingLevel, 0, gives.row) || conf::FindRow(RuleLevel, 0, gives.row)) << field.name;
+      named.insert(gives.row);
+    }
+  named.insert(u"ActionType");  // an action's name writes it
   for (DWORD i = 0; i < ValueCount; i++)
     EXPECT_TRUE(named.count(Values[i].Name)) << text::Narrow(Values[i].Name) << " has no readable name";
   std::set<LONG> types;

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a script on a configuration in both its forms, the .reg file and the
-# readable one, and compares the two traces line for line (standard output:
-# the warnings on standard error name each file's own lines).
+# readable one, and compares what the two runs print line for line (standard
+# output: the warnings on standard error name each file's own lines): the
+# trace, the configuration each load published (--dump) and the module's
+# decisions (--explain).
 # Usage: same_trace.sh FILE.reg FILE.toml SCRIPT [EMULATOR...] TAPMUX_SIM
 # (a cross build runs tapmux-sim under its emulator).
 set -u
@@ -10,13 +12,16 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$@" --registry "$reg" "$script" >"$work/reg" 2>"$work/reg.err" ||
-  { echo "the run on $reg failed:"; cat "$work/reg" "$work/reg.err"; exit 1; }
-"$@" --config "$toml" "$script" >"$work/toml" 2>"$work/toml.err" ||
-  { echo "the run on $toml failed:"; cat "$work/toml" "$work/toml.err"; exit 1; }
-if ! cmp -s "$work/reg" "$work/toml"; then
-  echo "the traces differ (< $reg, > $toml):"
-  diff "$work/reg" "$work/toml"
-  exit 1
-fi
-echo "the same trace of $(wc -l <"$work/reg") lines from $reg and $toml"
+for mode in trace dump explain; do
+  flag=$([ $mode = trace ] || echo "--$mode")
+  "$@" --registry "$reg" $flag "$script" >"$work/reg" 2>"$work/reg.err" ||
+    { echo "the run on $reg failed:"; cat "$work/reg" "$work/reg.err"; exit 1; }
+  "$@" --config "$toml" $flag "$script" >"$work/toml" 2>"$work/toml.err" ||
+    { echo "the run on $toml failed:"; cat "$work/toml" "$work/toml.err"; exit 1; }
+  if ! cmp -s "$work/reg" "$work/toml"; then
+    echo "the ${flag:-trace} output differs (< $reg, > $toml):"
+    diff "$work/reg" "$work/toml"
+    exit 1
+  fi
+  echo "the same ${flag:-trace} output of $(wc -l <"$work/reg") lines from $reg and $toml"
+done

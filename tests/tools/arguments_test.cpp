@@ -96,8 +96,8 @@ TEST(ArgumentsTest, BadInput) {
       {"--help", "x.sim", "dir/s.sim:1: --help belongs on the command line (the options line)"},
       {"other.sim", "x.sim", "dir/s.sim:1: the options line gives no script (the options line)"},
       {"--seed x", "x.sim", "dir/s.sim:1: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
-      {"", "--lint", "--lint: 1 required FILE.reg missing"},
-      {"", "x.sim --lint a.reg", "--lint takes .reg files, not a script"},
+      {"", "--lint", "--lint: 1 required FILE missing"},
+      {"", "x.sim --lint a.reg", "--lint takes configuration files, not a script"},
       {"--lint a.reg", "x.sim", "dir/s.sim:1: --lint belongs on the command line (the options line)"},
   };
   for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
   }
   std::string help = sim::HelpText();
   for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
-                           "-h,--help", "--explain", "--dump", "--keys", "--lint FILE.reg", "--module FILE",
+                           "-h,--help", "--explain", "--dump", "--keys", "--lint FILE", "--module FILE",
                            "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
                            ">! TEXT", "Exit codes"})
     EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;

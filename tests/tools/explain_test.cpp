@@ -131,12 +131,12 @@ TEST(DumpTest, EachLoadShowsTheConfigurationInWordsAndWhereEachSettingCameFrom) 
             "  rule \"*\", the fallback: takes the key for gestures\n"
             "    Click: RotateScreen: toggles between 0 and 90 degrees\n"
             "binding Keys\\7 (VolUp): active\n"
-            "  rule \"Browser\", process \"browser.exe\": remap to VK_PRIOR (0x21), repeat every 100 ms\n"
-            "  rule \"Phone\", process \"phone.exe\": passes the key (ProcessKey 0)\n"
+            "  rule \"1 Browser\", process \"browser.exe\": remap to VK_PRIOR (0x21), repeat every 100 ms\n"
+            "  rule \"2 Phone\", process \"phone.exe\": passes the key (ProcessKey 0)\n"
             "  rule \"*\", the fallback: remap to VK_UP (0x26), repeat every 100 ms\n"
             "binding Keys\\8 (VolDown): active\n"
-            "  rule \"Browser\", process \"browser.exe\": remap to VK_NEXT (0x22), repeat every 100 ms\n"
-            "  rule \"Phone\", process \"phone.exe\": passes the key (ProcessKey 0)\n"
+            "  rule \"1 Browser\", process \"browser.exe\": remap to VK_NEXT (0x22), repeat every 100 ms\n"
+            "  rule \"2 Phone\", process \"phone.exe\": passes the key (ProcessKey 0)\n"
             "  rule \"*\", the fallback: remap to VK_DOWN (0x28), repeat every 100 ms\n");
   std::string second = sim::DumpText(sim::ReadDump(blocks[1]), keys);
   EXPECT_NE(second.find("load at 200 ms\nsetting KeyPressTimeout 500 ms (kept)\n"), std::string::npos) << second;

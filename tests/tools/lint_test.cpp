@@ -1,6 +1,9 @@
 // The checker on the mistakes users make: each one, from a fixture of its
 // group (tests/lint/*.reg), is found at its file and line with its reason
 // and fix, nothing else is found, and the bundled example has only its note.
+// A readable file's findings stand at its lines and columns, and its
+// compile errors are its findings.
+#include "config_file.h"
 #include "lint.h"
 
 #include <fstream>
@@ -17,8 +20,8 @@ std::vector<std::string> Lint(const std::string& file) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::vector<std::string> lines;
-  for (auto& f : sim::Lint({{file, bytes.str()}}, kKeys, TAPMUX_EXPLAIN_MODULE_PATH))
-    lines.push_back(sim::FindingText(f));
+  sim::ConfigFile config = sim::ReadConfig(file, bytes.str(), sim::IsReadable(file));
+  for (auto& f : sim::LintConfigs({config}, kKeys, TAPMUX_EXPLAIN_MODULE_PATH)) lines.push_back(sim::FindingText(f));
   return lines;
 }
 
@@ -155,6 +158,56 @@ const Fixture kFixtures[] = {
           "examples/tapmux.reg:27: Software\\Quorvane\\Keys\\6\\*\\DoubleClick: note: the DoubleClick action "
           "delays the rule's Click by DoubleClickTimeout: it runs 300 ms after the release"},
      }},
+    // What the compiler lets through; no finding about dword:190 (400 ms)
+    // or dword:100 (256 ms), which the file writes in decimal.
+    {"tests/lint/readable.toml",
+     {
+         {"a path as a process exception, at its entry",
+          "tests/lint/readable.toml:11:14: Software\\Quorvane\\WindowExceptions\\Process: the path "
+          "\"\\Windows\\game.exe\" never matches: a process is compared by its file name only (write \"game.exe\")"},
+         {"a binding that passes everywhere, at its [key.KEY]",
+          "tests/lint/readable.toml:14:1: Software\\Quorvane\\Keys\\0: the key passes everywhere: no rule has "
+          "\"ProcessKey\"=dword:00000001"},
+         {"a rule that passes the key and remaps it, with the format's fix",
+          "tests/lint/readable.toml:14:1: Software\\Quorvane\\Keys\\0\\*: \"ProcessKey\" is 0 or absent: the rule "
+          "passes the key, so it does nothing else (leave out pass = true, which gives ProcessKey 0)"},
+         {"a run without a path, at its gesture, with the format's fix",
+          "tests/lint/readable.toml:19:1: Software\\Quorvane\\Keys\\6\\*\\Click: a RunProgram without \"Path\": "
+          "nothing runs (give the program: { run = '\\Windows\\...' })"},
+         {"the DoubleClick's latency, at its gesture",
+          "tests/lint/readable.toml:20:1: Software\\Quorvane\\Keys\\6\\*\\DoubleClick: note: the DoubleClick "
+          "action delays the rule's Click by DoubleClickTimeout: it runs 300 ms after the release"},
+         {"a send without keys: its KeyCode a default, at its gesture",
+          "tests/lint/readable.toml:20:1: Software\\Quorvane\\Keys\\6\\*\\DoubleClick: \"KeyCode\" is 0, outside 1 "
+          "to 254, or -1: its low byte is sent, VK 0 (0x00)"},
+         {"KeyMapCode 300 by its registry name, at its field",
+          "tests/lint/readable.toml:25:1: Software\\Quorvane\\Keys\\7\\*: \"KeyMapCode\" is 300, outside 1 to "
+          "254, or -1: its low byte is sent, VK_SNAPSHOT (0x2c)"},
+         {"an over-long class, at its [[key.KEY.when]]",
+          "tests/lint/readable.toml:28:1: Software\\Quorvane\\Keys\\7\\1: a class of 73 characters: only 63 are "
+          "read, so the rule is never chosen"},
+         {"MatchType out of range, at its field",
+          "tests/lint/readable.toml:32:1: Software\\Quorvane\\Keys\\7\\2: \"MatchType\" is 7, outside 0 to 2: the "
+          "rule never matches"},
+         {"a key outside the key table",
+          "tests/lint/readable.toml:35:1: Software\\Quorvane\\Keys\\11: key 11 is not in the key table (9 keys: 0 "
+          "Up, 1 Down, 2 Left, 3 Right, 4 Action, 5 FUNC, 6 Camera, 7 VolUp, 8 VolDown)"},
+         {"a binding with no rule at all",
+          "tests/lint/readable.toml:35:1: Software\\Quorvane\\Keys\\11: the key passes everywhere: no rule has "
+          "\"ProcessKey\"=dword:00000001"},
+     }},
+    {"examples/tapmux.toml",
+     {
+         {"the example's one note, at its double-click",
+          "examples/tapmux.toml:22:1: Software\\Quorvane\\Keys\\6\\*\\DoubleClick: note: the DoubleClick action "
+          "delays the rule's Click by DoubleClickTimeout: it runs 300 ms after the release"},
+     }},
+    {"tests/conf/fixtures/mistakes.toml",
+     {
+         {"a compile error", "tests/conf/fixtures/mistakes.toml:4:6: unknown key name \"camera\" (nearest: "
+                             "\"Camera\"); the key table: 0 Up, 1 Down, 2 Camera"},
+         {"another", "tests/conf/fixtures/mistakes.toml:8:9: unknown virtual key \"PgUp\""},
+     }},
 };
 
 TEST(LintTest, EachMistakeIsFoundAtItsLineWithItsReasonAndFixAndNothingElse) {
@@ -177,6 +230,24 @@ TEST(LintTest, FilesAreTakenInOrderAndALaterFileMendsAnEarlierOne) {
   EXPECT_EQ(found, (std::vector<std::string>{
                        "b.reg:4: Windows skips this line: unexpected line: expected [KEY], \"name\"=..., @=..., a ; or "
                        "# comment or a blank line"}));
+}
+
+// A readable file and a .reg file edited over it: each finding in the terms
+// of its own file, the key table the readable file's; a readable file that
+// does not compile gives its errors and is not imported.
+TEST(LintTest, ReadableAndRegFilesGoTogetherEachWithItsOwnPlaces) {
+  std::string toml = "keys = [\"Up\"]\n\n[key.\"#3\"]\nclick = \"close\"\ndouble-click = \"close\"\n";
+  std::string reg = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\3\\*]\n\"KeyMod\"=dword:1\n";
+  std::vector<sim::ConfigFile> files = {sim::ReadConfig("broken.toml", "[key.Up\n", true),
+                                        sim::ReadConfig("a.toml", toml, true), sim::ReadConfig("b.reg", reg, false)};
+  std::vector<std::string> found;
+  for (auto& f : sim::LintConfigs(files, {}, TAPMUX_EXPLAIN_MODULE_PATH)) found.push_back(sim::FindingText(f));
+  ASSERT_EQ(found.size(), 4u) << ::testing::PrintToString(found);
+  EXPECT_EQ(found[0].rfind("broken.toml:1:", 0), 0u) << found[0];
+  EXPECT_EQ(found[1], "a.toml:3:1: Software\\Quorvane\\Keys\\3: key 3 is not in the key table (1 keys: 0 Up)");
+  EXPECT_EQ(found[2].rfind("a.toml:5:1: Software\\Quorvane\\Keys\\3\\*\\DoubleClick: note: ", 0), 0u) << found[2];
+  EXPECT_EQ(found[3], "b.reg:3: Software\\Quorvane\\Keys\\3\\*: unknown value \"KeyMod\" in a rule: ignored (did you "
+                      "mean \"KeyMode\"?)");
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // tapmux-reference: writes docs/configuration.md, the reference of every key
 // and value the module reads, from the module's table of values
-// (config/values.h) and the tools' texts keyed by it (value_texts.h). A test
-// compares what it writes with the committed file, byte for byte.
+// (config/values.h), the tools' texts keyed by it (value_texts.h), the
+// readable format's names of its rows (readable_fields.h) and the bundled
+// example in both forms (examples/). A test compares what it writes with the
+// committed file, byte for byte.
 //
 // Usage: tapmux-reference > docs/configuration.md
+#include "readable_fields.h"
 #include "value_texts.h"
 
 #include "notes.h"
 
+#include <format.h>
+
 #include <cctype>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -25,12 +31,13 @@ std::string DefaultWords(const ValueSpec& spec) {
 
 // One table of a level's rows (and an action type's payload).
 void ValueTable(std::ostream& out, int level, int actionType, const std::string& absent) {
-  out << "| value | kind | range | absent | what it does | a number outside the range |\n";
-  out << "|---|---|---|---|---|---|\n";
+  out << "| value | readable field | kind | range | absent | what it does | a number outside the range |\n";
+  out << "|---|---|---|---|---|---|---|\n";
   for (const Row& row : Rows(level, actionType)) {
     const ValueText* text = TextOf(*row.spec);
     std::string missing = absent.empty() ? DefaultWords(*row.spec) : absent;
-    out << "| " << Code(row.name) << " | " << KindWords(row.spec->Kind) << " | " << RangeWords(*row.spec) << " | "
+    out << "| " << Code(row.name) << " | " << ReadableField(*row.spec) << " | " << KindWords(row.spec->Kind) << " | "
+        << RangeWords(*row.spec) << " | "
         << missing << " | " << (text ? text->meaning : "") << " | " << (text && *text->outside ? text->outside : "")
         << " |\n";
   }
@@ -46,8 +53,9 @@ Every key and value the module reads, where it lives, what it does and what the 
 when it is absent, of another type or out of range. Everything lives under
 `HKEY_LOCAL_MACHINE\%ROOT%`. The module reads it 2 s after it starts (once the shell is ready) and
 again on every `_TAPMUX_SETTINGS_CHANGED_MESSAGE_`; names of keys and values are compared in any case,
-as the registry compares them. `tapmux-sim --lint FILE.reg` checks a `.reg` file against this page and
-`tapmux-sim --dump` shows what the module understood (see the README).
+as the registry compares them. Beside each value stands its field in the readable format
+([below](#the-readable-format)). `tapmux-sim --lint FILE.reg` (or `FILE.toml`) checks a file against this
+page and `tapmux-sim --dump` shows what the module understood (see the README).
 
 ## The tree
 
@@ -83,7 +91,8 @@ every bound key passes to the host: each **value name** is an entry, whatever it
 title entry is compared exactly, case counting; a process entry with the foreground process's file
 name (the part after the last backslash), in any case. They are asked before any rule, for keys that
 have an active binding; an absent key is an empty list. A load reads the three lists anew; a missing
-root key keeps them.
+root key keeps them. In the readable format they are the arrays %EXCEPTION_FIELDS% of
+`[exceptions]`.
 
 ## Bindings
 
@@ -92,7 +101,8 @@ while the host's input method is on its FN layer. The name is read as the module
 `Keys\06`, `Keys\ 6` or `Keys\Camera` (read as 0) name another key, whose subkey (`Keys\6`, `Keys\0`)
 is then the one the module opens, so such a name gives no binding of its own; `Keys\AB+3` is no key
 at all. The host's key names (`Up`, `Camera`, ...) are never part of the configuration: the key table
-the host hands to the module at start gives each index its name.
+the host hands to the module at start gives each index its name. In the readable format a binding is
+`[key.KEY]`, its fallback rule the key's own fields and each other rule a `[[key.KEY.%WHEN%]]`.
 
 )";
 
@@ -146,7 +156,8 @@ application instead.
 ## Virtual-key codes
 
 `KeyMapCode` and `KeyCode` are virtual-key codes, written in `.reg` files in hexadecimal. The names
-tapmux-sim's trace uses:
+tapmux-sim's trace uses, and the readable format's (which also takes the `VK_` names and `0x` codes, names
+in any case):
 
 )";
 
@@ -167,22 +178,62 @@ const char kSurprises[] = R"(## Surprises
 - A remap rule without `KeyMapCode` takes the key and sends VK 0, which no application acts on.
 )";
 
+const char kReadable[] = R"(## The readable format
+
+`tapmux-conf compile FILE.toml` turns a configuration in the readable format, TOML with names in it,
+into exactly the tree this page describes, and `tapmux-conf decompile` turns a tree back;
+`tapmux-sim --config FILE.toml` runs a script on one and `tapmux-sim --lint FILE.toml` checks one
+(the [README](../README.md#tapmux-conf-the-readable-configuration) describes the format and the
+tools). The tables above name the field that gives each value; every value may also be given by its
+registry name, in the table where it lives, as the registry holds it (`KeyMode = 2`). The settings
+are the table `[settings]`, a binding is `[key.KEY]` (KEY a name of the key table `keys = [...]`, or
+`"#N"`, with `FN+` before it on the FN layer), and the actions of a rule's gestures are its fields
+%GESTURES%. A field left out gives its value's default, except a setting,
+which is then not written: the module keeps the value in force. Window rules are named by their
+place first (`1 Browser`), because the registry lists a key's rules sorted by name.
+
+The bundled example in both forms: `examples/tapmux.toml` and `examples/tapmux.reg` are the same
+configuration, which the module loads alike (tests compare the trace, the `--dump` and the `--explain`
+of the two).
+
+)";
+
 std::string Replace(std::string text) {
-  const std::vector<std::pair<std::string, std::string>> words = {{"%ROOT%", reference::RootPath()},
-                                                                   {"%FALLBACK%", reference::FallbackRuleName()}};
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"%ROOT%", reference::RootPath()},
+      {"%FALLBACK%", reference::FallbackRuleName()},
+      {"%WHEN%", conf::kWhenField},
+      {"%EXCEPTION_FIELDS%", Code(conf::kExceptionFields[0]) + ", " + Code(conf::kExceptionFields[1]) + " and " +
+                                 Code(conf::kExceptionFields[2])},
+      {"%GESTURES%", Code(conf::GestureField(0)) + ", " + Code(conf::GestureField(1)) + " and " +
+                         Code(conf::GestureField(2))}};
   for (auto& [from, to] : words)
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
   return text;
 }
 
+// A file of the source tree, whole, as a fenced block of `language`;
+// false when it cannot be read.
+bool Listing(std::ostream& out, const std::string& path, const std::string& language) {
+  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::cerr << "tapmux-reference: " << path << " cannot be read\n";
+    return false;
+  }
+  out << "### " << path << "\n\n```" << language << "\n" << text.str() << "```\n\n";
+  return true;
+}
+
 void Actions(std::ostream& out) {
-  out << "| ActionType | action | what it does | its values |\n|---|---|---|---|\n";
+  out << "| ActionType | action | readable | what it does | its values |\n|---|---|---|---|---|\n";
   for (const ActionText& action : ActionTexts()) {
     std::string values;
     for (const Row& row : Rows(ActionLevel, action.type)) values += (values.empty() ? "" : ", ") + Code(row.name);
-    out << "| " << action.type << " | " << action.name << " | " << action.does << " | "
-        << (values.empty() ? "none" : values) << " |\n";
+    out << "| " << action.type << " | " << action.name << " | " << ReadableAction(action.type) << " | " << action.does
+        << " | " << (values.empty() ? "none" : values) << " |\n";
   }
   out << "\n";
   ValueTable(out, ActionLevel, 0, "");
@@ -197,8 +248,11 @@ void Actions(std::ostream& out) {
 // keys as ranges.
 void VirtualKeys(std::ostream& out) {
   out << "Digits and letters are their characters' codes: `'0'` to `'9'` 0x30 to 0x39, `'A'` to `'Z'` 0x41 to\n"
-         "0x5a; VK_NUMPAD0 to VK_NUMPAD9 are 0x60 to 0x69 and VK_F1 to VK_F24 0x70 to 0x87.\n\n";
-  out << "| code | name |\n|---|---|\n";
+         "0x5a; VK_NUMPAD0 to VK_NUMPAD9 are 0x60 to 0x69 and VK_F1 to VK_F24 0x70 to 0x87\n(readable: "
+      << ReadableKey('0') << " to " << ReadableKey('9') << ", " << ReadableKey('A') << " to " << ReadableKey('Z')
+      << ", " << ReadableKey(0x60) << " to " << ReadableKey(0x69) << ", " << ReadableKey(0x70) << " to "
+      << ReadableKey(0x87) << ").\n\n";
+  out << "| code | name | readable |\n|---|---|---|\n";
   for (int code = 1; code <= 254; code++) {
     std::string name = sim::VirtualKeyName(code);
     bool ranged = name[0] == '\'' || name.rfind("VK_NUMPAD", 0) == 0 ||
@@ -206,7 +260,7 @@ void VirtualKeys(std::ostream& out) {
     if (name.rfind("VK ", 0) == 0 || ranged) continue;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02x", code);
-    out << "| " << hex << " | " << name << " |\n";
+    out << "| " << hex << " | " << name << " | " << ReadableKey(code) << " |\n";
   }
   out << "\n";
 }
@@ -245,7 +299,10 @@ int main() {
   Actions(out);
   out << Replace(kFnAndKeys);
   VirtualKeys(out);
-  out << Replace(kSurprises);
-  std::cout << out.str();
+  out << Replace(kSurprises) << "\n";
+  out << Replace(kReadable);
+  if (!Listing(out, "examples/tapmux.toml", "toml") || !Listing(out, "examples/tapmux.reg", "")) return 1;
+  std::string text = out.str();
+  std::cout << text.substr(0, text.size() - 1);
   return 0;
 }

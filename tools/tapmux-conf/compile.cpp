@@ -16,9 +16,6 @@ const char kSettings[] = "settings";
 const char kExceptions[] = "exceptions";
 const char kKey[] = "key";
 
-// The exception lists by their field, in the order of ExceptionPaths.
-const char* const kExceptionFields[3] = {"classes", "titles", "processes"};
-
 void ReadKeyTable(const Node& node, KeyTable* keys, Context& context) {
   if (node.kind != Node::Array) {
     context.Fail(node.at, "keys is the device's key table, an array of names; bindings are [key.NAME]");
@@ -70,7 +67,7 @@ void CompileList(const Entry& entry, RegKey* key, Context& context) {
       continue;
     }
     seen.push_back({name, item.at.line});
-    key->SetText(name, u"");
+    key->SetText(name, u"", item.at);
   }
 }
 
@@ -88,8 +85,10 @@ void CompileExceptions(const Node& table, RegKey* root, Context& context) {
     for (size_t start = std::u16string(RootPath).size() + 1; start <= path.size();) {
       size_t slash = std::min(path.find(u'\\', start), path.size());
       key = &key->Subkey(path.substr(start, slash - start));
+      key->at = table.at;
       start = slash + 1;
     }
+    key->at = entry.keyAt;  // the list's key: its field
     CompileList(entry, key, context);
   }
 }
@@ -97,6 +96,7 @@ void CompileExceptions(const Node& table, RegKey* root, Context& context) {
 void CompileKeys(const Node& table, RegKey* root, Context& context) {
   if (!IsTable(table, kKey, context)) return;
   RegKey& keys = root->Subkey(std::u16string(KeysPath).substr(std::u16string(RootPath).size() + 1));
+  keys.at = table.at;
   std::vector<std::pair<KeyId, const Entry*>> bound;
   for (const Entry& entry : table.entries) {
     KeyId id;
@@ -114,6 +114,7 @@ void CompileKeys(const Node& table, RegKey* root, Context& context) {
     bound.push_back({id, &entry});
     if (!IsTable(*entry.value, "a key's binding", context)) continue;
     RegKey binding;
+    binding.at = entry.value->at;
     CompileBinding(id, *entry.value, &binding, context);
     keys.subkeys.push_back(binding);
   }
@@ -130,7 +131,7 @@ bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<
     return false;
   }
   Context context{errors, KeyTable()};
-  *tree = RegKey{RootPath, {}, {}};
+  *tree = RegKey{RootPath, {}, {}, document.at};
   for (const Entry& entry : document.entries)
     if (entry.key == kKeys) ReadKeyTable(*entry.value, &context.keys, context);
   for (const Entry& entry : document.entries) {

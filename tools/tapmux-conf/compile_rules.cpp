@@ -12,19 +12,6 @@
 namespace conf {
 namespace {
 
-const char kWhen[] = "when";
-const char kName[] = "name";
-const char kActive[] = "active";
-const char kPass[] = "pass";
-const char kRemap[] = "remap";
-const char kRepeat[] = "repeat";
-
-struct MatchField {
-  const char* name;
-  LONG type;
-};
-const MatchField kMatches[] = {{"class", MatchClass}, {"title", MatchTitle}, {"process", MatchProcess}};
-
 const ValueSpec& Row(const WCHAR* name) { return *FindRow(RuleLevel, 0, name); }
 
 // A window rule as compiled, before its key is named.
@@ -43,8 +30,8 @@ bool SameText(LONG matchType, const std::u16string& a, const std::u16string& b) 
 
 std::vector<std::string> RuleFieldNames(const ValueSet& set) {
   std::vector<std::string> names = RawNames(set);
-  for (const char* name : {kName, kPass, kRemap, kRepeat}) names.push_back(name);
-  for (const MatchField& match : kMatches) names.push_back(match.name);
+  for (const char* name : {kNameField, kPassField, kRemapField, kRepeatField}) names.push_back(name);
+  for (const MatchField& match : MatchFields()) names.push_back(match.name);
   for (UINT g = 0; g < GestureCount; g++) names.push_back(GestureField((int)g));
   return names;
 }
@@ -88,7 +75,7 @@ void CompileLabel(const Entry& entry, bool window, WindowRuleKey* rule, Context&
 bool CompileRuleField(const Entry& entry, bool window, ValueSet& set, WindowRuleKey* rule,
                       std::vector<const Entry*>& gestures, Context& context) {
   const Node& value = *entry.value;
-  for (const MatchField& match : kMatches)
+  for (const MatchField& match : MatchFields())
     if (entry.key == match.name) {
       CompileMatch(entry, match, window, set, rule, context);
       return true;
@@ -100,16 +87,16 @@ bool CompileRuleField(const Entry& entry, bool window, ValueSet& set, WindowRule
     }
   bool flag = false;
   int64_t number = 0;
-  if (entry.key == kName) {
+  if (entry.key == kNameField) {
     CompileLabel(entry, window, rule, context);
-  } else if (entry.key == kPass) {
+  } else if (entry.key == kPassField) {
     if (ReadBool(value, &flag, context)) set.Set(TEXT("ProcessKey"), !flag, entry.key, entry.keyAt, context);
-  } else if (entry.key == kRemap) {
+  } else if (entry.key == kRemapField) {
     const ValueSpec& code = Row(TEXT("KeyMapCode"));
     if (!ReadVirtualKey(value, code.Low, code.High, &number, context)) return true;
     set.Set(TEXT("KeyMode"), RemapMode, entry.key, entry.keyAt, context);
     set.Set(TEXT("KeyMapCode"), (DWORD)number, entry.key, entry.keyAt, context);
-  } else if (entry.key == kRepeat) {
+  } else if (entry.key == kRepeatField) {
     const ValueSpec& interval = Row(TEXT("KeyRepeatInterval"));
     if (!ReadInteger(value, interval.Low, interval.High, &number, context)) return true;
     set.Set(TEXT("RepeatKey"), 1, entry.key, entry.keyAt, context);
@@ -133,13 +120,13 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
     }
   bool matchField = false;
   for (const Entry& entry : table.entries)
-    for (const MatchField& match : kMatches) matchField = matchField || entry.key == match.name;
+    for (const MatchField& match : MatchFields()) matchField = matchField || entry.key == match.name;
   if (window && !matchField && !set.Has(TEXT("MatchType")) && !set.Has(TEXT("WindowText")))
     context.Fail(table.at, "a window rule needs class, title or process");
   set.Default(TEXT("ProcessKey"), 1);
   set.Default(TEXT("KeyMode"), GestureMode);
   for (const Entry& entry : table.entries)
-    if (entry.key == kRepeat && set.Number(TEXT("KeyMode")) != RemapMode)
+    if (entry.key == kRepeatField && set.Number(TEXT("KeyMode")) != RemapMode)
       context.Fail(entry.keyAt, "repeat is for a rule that remaps the key");
   set.Write(rule->key, true);
   for (UINT g = 0; g < GestureCount; g++) {
@@ -152,7 +139,9 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
                                            " runs no gesture actions");
       continue;
     }
-    CompileAction(*gestures[g]->value, &rule->key.Subkey(GestureNames[g]), context);
+    RegKey& action = rule->key.Subkey(GestureNames[g]);
+    action.at = gestures[g]->keyAt;
+    CompileAction(*gestures[g]->value, &action, context);
   }
 }
 
@@ -176,6 +165,7 @@ void CompileWindowRules(const Entry& when, RegKey* key, Context& context) {
   std::vector<WindowRuleKey> rules;
   for (const Node& item : list.items) {
     rules.emplace_back();
+    rules.back().key.at = item.at;
     if (IsTable(item, "a window rule", context)) CompileRule(item, true, {}, &rules.back(), context);
   }
   CheckShadowed(rules, context);
@@ -195,16 +185,16 @@ void CompileBinding(const KeyId& id, const Node& table, RegKey* key, Context& co
   WCHAR name[16];
   key->name = std::u16string(name, CanonicalKeyName(id, name));
   ValueSet binding(RowsOf(BindingLevel, 0));
-  std::set<std::string> own = {kActive, kWhen};
+  std::set<std::string> own = {kActiveField, kWhenField};
   for (const std::string& raw : RawNames(binding)) own.insert(raw);
   bool fallback = false;
   const Entry* when = nullptr;
   bool active = true;
   for (const Entry& entry : table.entries) {
-    if (entry.key == kActive) {
+    if (entry.key == kActiveField) {
       if (ReadBool(*entry.value, &active, context))
         binding.Set(TEXT("Active"), active, entry.key, entry.keyAt, context);
-    } else if (entry.key == kWhen) {
+    } else if (entry.key == kWhenField) {
       when = &entry;
     } else if (!RawField(entry, binding, context)) {
       fallback = true;
@@ -214,6 +204,7 @@ void CompileBinding(const KeyId& id, const Node& table, RegKey* key, Context& co
   binding.Write(*key, true);
   if (fallback) {
     WindowRuleKey rule;
+    rule.key.at = key->at;
     CompileRule(table, false, own, &rule, context);
     rule.key.name = FallbackRuleName;
     key->subkeys.push_back(rule.key);

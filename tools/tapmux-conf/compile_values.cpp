@@ -60,9 +60,9 @@ void ValueSet::Write(RegKey& key, bool everyRow) const {
     if (!given.set && !everyRow) continue;
     bool text = row.Kind == StringKind || row.Kind == EscapedKind;
     if (text)
-      key.SetText(row.Name, given.text);
+      key.SetText(row.Name, given.text, given.at);
     else
-      key.SetNumber(row.Name, given.set ? given.number : (DWORD)row.Default);
+      key.SetNumber(row.Name, given.set ? given.number : (DWORD)row.Default, given.at);
   }
 }
 

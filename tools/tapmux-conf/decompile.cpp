@@ -21,8 +21,6 @@
 namespace conf {
 namespace {
 
-const char* const kExceptionFields[3] = {"classes", "titles", "processes"};
-
 struct Output {
   std::vector<std::string> lines;
   void Blank() {
@@ -180,7 +178,7 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
   StoredRow& active = rows[TEXT("Active")];
   active.used = true;
   if (!active.present) own.Comment(where, "no Active value: the binding is off");
-  if (!active.number) own.fields.push_back("active = false");
+  if (!active.number) own.fields.push_back(std::string(kActiveField) + " = false");
   if (table.given && (id.KeyIndex < 0 || (size_t)id.KeyIndex >= table.names.size()))
     own.Comment(where, "key " + std::to_string(id.KeyIndex) + " is not in the key table of " +
                            std::to_string(table.names.size()) + " keys");
@@ -189,7 +187,7 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
   std::vector<Match> matches;
   if (fallback != rules.end()) {
     Lines rule = DecompileRule(path + u"\\" + FallbackRuleName, where + "\\*", false, &matches);
-    if (rule.fields.empty()) rule.fields.push_back("pass = false");
+    if (rule.fields.empty()) rule.fields.push_back(std::string(kPassField) + " = false");
     own.comments.insert(own.comments.end(), rule.comments.begin(), rule.comments.end());
     own.fields.insert(own.fields.end(), rule.fields.begin(), rule.fields.end());
     rules.erase(fallback);
@@ -201,9 +199,9 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
     Lines rule = DecompileRule(path + u"\\" + rules[i], where + "\\" + text::Narrow(rules[i]), true, &matches);
     std::u16string label = RuleLabel(rules[i], i, rules.size());
     label = label.substr(0, MaxLabelUnits(i, rules.size()));
-    if (!label.empty()) rule.fields.insert(rule.fields.begin(), "name = " + TomlText(label));
+    if (!label.empty()) rule.fields.insert(rule.fields.begin(), std::string(kNameField) + " = " + TomlText(label));
     out->Blank();
-    out->lines.push_back("[[" + header + ".when]]");
+    out->lines.push_back("[[" + header + "." + kWhenField + "]]");
     out->Write(rule);
   }
 }

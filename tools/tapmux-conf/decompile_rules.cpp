@@ -14,8 +14,6 @@
 namespace conf {
 namespace {
 
-const char* const kMatchFields[3] = {"class", "title", "process"};
-
 std::vector<std::string> Names(const std::vector<const ValueSpec*>& rows) {
   std::vector<std::string> names;
   for (const ValueSpec* row : rows) names.push_back(RowName(*row));
@@ -109,7 +107,7 @@ std::string Unmatchable(LONG type, const std::u16string& text, const std::vector
     return "a process rule compares the file name only: a path never matches";
   for (const Match& match : earlier)
     if (match.type == type && (type == MatchProcess ? SameName(match.text, text) : match.text == text))
-      return "never chosen: an earlier rule matches the same " + std::string(kMatchFields[type]);
+      return "never chosen: an earlier rule matches the same " + std::string(MatchFields()[type].name);
   return "";
 }
 
@@ -132,7 +130,7 @@ void DecompileMatch(StoredRows& rows, const std::string& where, bool window, std
     }
     return;
   }
-  out->fields.push_back(std::string(kMatchFields[type.number]) + " = " + TomlText(text.text));
+  out->fields.push_back(std::string(MatchFields()[type.number].name) + " = " + TomlText(text.text));
   type.used = text.used = true;
   earlier->push_back(Match{(LONG)type.number, text.text});
 }
@@ -154,7 +152,7 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
   }
   LONG sent = (LONG)code.number;
   if (sent >= code.spec->Low && sent <= code.spec->High) {
-    out->fields.push_back("remap = " + VirtualKeyValue(code.number));
+    out->fields.push_back(std::string(kRemapField) + " = " + VirtualKeyValue(code.number));
     mode.used = code.used = true;
   } else {
     out->Comment(where, sent == NoKeyMapCode ? "KeyMapCode -1: the key is taken and nothing is sent"
@@ -164,7 +162,7 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
   }
   LONG every = (LONG)interval.number;
   if (repeat.number && every >= interval.spec->Low && every <= interval.spec->High) {
-    out->fields.push_back("repeat = " + std::to_string(every));
+    out->fields.push_back(std::string(kRepeatField) + " = " + std::to_string(every));
     repeat.used = interval.used = true;
   }
 }
@@ -204,7 +202,7 @@ Lines DecompileRule(const std::u16string& path, const std::string& where, bool w
   DecompileMatch(rows, where, window, earlier, &out);
   StoredRow& processKey = rows[TEXT("ProcessKey")];
   processKey.used = true;
-  if (!processKey.number) out.fields.push_back("pass = true");
+  if (!processKey.number) out.fields.push_back(std::string(kPassField) + " = true");
   DecompileMode(rows, where, &out);
   for (const std::string& raw : rows.RawFields(false)) out.fields.push_back(raw);
   DecompileGestures(key.get(), path, where, (LONG)rows[TEXT("KeyMode")].number, &out);

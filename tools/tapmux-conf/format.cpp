@@ -19,6 +19,33 @@ const std::vector<Field>& SettingFields() {
   return fields;
 }
 
+const char kActiveField[] = "active";
+const char kPassField[] = "pass";
+const char kRemapField[] = "remap";
+const char kRepeatField[] = "repeat";
+const char kNameField[] = "name";
+const char kWhenField[] = "when";
+
+const std::vector<MatchField>& MatchFields() {
+  static const std::vector<MatchField> fields = {{"class", MatchClass}, {"title", MatchTitle}, {"process", MatchProcess}};
+  return fields;
+}
+
+const std::vector<KeyField>& KeyFields() {
+  static const std::vector<KeyField> fields = [] {
+    std::vector<KeyField> all = {{kActiveField, {{TEXT("Active"), "`false` 0, `true` or left out 1"}}}};
+    for (const MatchField& match : MatchFields())
+      all.push_back({match.name, {{TEXT("MatchType"), std::to_string(match.type)}, {TEXT("WindowText"), "its text"}}});
+    all.push_back({kPassField, {{TEXT("ProcessKey"), "`true` 0, `false` or left out 1"}}});
+    all.push_back({kRemapField, {{TEXT("KeyMode"), "1 (left out: 0, gestures)"}, {TEXT("KeyMapCode"), "its key"}}});
+    all.push_back({kRepeatField, {{TEXT("RepeatKey"), "1"}, {TEXT("KeyRepeatInterval"), "its milliseconds"}}});
+    return all;
+  }();
+  return fields;
+}
+
+const char* const kExceptionFields[3] = {"classes", "titles", "processes"};
+
 const std::vector<ActionForm>& ActionForms() {
   static const std::vector<ActionForm> forms = {
       {ActionRunProgram, "run", true, {{"path", TextForm, TEXT("Path")}, {"arguments", TextForm, TEXT("Argument")}}},

@@ -45,6 +45,40 @@ struct Word {
 };
 
 const std::vector<Field>& SettingFields();
+
+// The fields of a key's own table and of its window rules
+// ([[key.KEY.when]]) besides the gestures and the registry names.
+extern const char kActiveField[];  // Active
+extern const char kPassField[];    // ProcessKey: true 0, false 1
+extern const char kRemapField[];   // KeyMode 1 and KeyMapCode
+extern const char kRepeatField[];  // RepeatKey 1 and KeyRepeatInterval
+extern const char kNameField[];    // a window rule's label, in its key's name
+extern const char kWhenField[];    // the window rules
+
+// A window rule's match, indexed by its MatchType: class, title, process;
+// each gives MatchType and WindowText.
+struct MatchField {
+  const char* name;
+  LONG type;
+};
+const std::vector<MatchField>& MatchFields();
+
+// The fields above that stand for rows of the binding and rule levels
+// (active, class, title, process, pass, remap, repeat), with the rows each
+// gives and, in words for the reference, what it gives them.
+struct KeyField {
+  struct Gives {
+    const WCHAR* row;
+    std::string value;  // "1", "its text", "`false` 0, `true` or left out 1"
+  };
+  const char* name;
+  std::vector<Gives> gives;
+};
+const std::vector<KeyField>& KeyFields();
+
+// The exception lists' fields of [exceptions], in the order of
+// ExceptionPaths: classes, titles, processes.
+extern const char* const kExceptionFields[3];
 const std::vector<ActionForm>& ActionForms();
 const ActionForm* FindAction(LONG type);
 const ActionForm* FindAction(const std::string& name);

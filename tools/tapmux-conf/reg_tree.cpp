@@ -10,17 +10,18 @@ namespace conf {
 RegKey& RegKey::Subkey(const std::u16string& subkeyName) {
   for (RegKey& key : subkeys)
     if (key.name == subkeyName) return key;
-  subkeys.push_back(RegKey{subkeyName, {}, {}});
+  subkeys.push_back(RegKey{subkeyName, {}, {}, at});
   return subkeys.back();
 }
 
-void RegKey::SetNumber(const std::u16string& valueName, DWORD number) {
+void RegKey::SetNumber(const std::u16string& valueName, DWORD number, Position from) {
   values.push_back(RegValue{valueName, REG_DWORD,
-                            {(BYTE)number, (BYTE)(number >> 8), (BYTE)(number >> 16), (BYTE)(number >> 24)}});
+                            {(BYTE)number, (BYTE)(number >> 8), (BYTE)(number >> 16), (BYTE)(number >> 24)},
+                            from.line ? from : at});
 }
 
-void RegKey::SetText(const std::u16string& valueName, const std::u16string& text) {
-  RegValue value{valueName, REG_SZ, {}};
+void RegKey::SetText(const std::u16string& valueName, const std::u16string& text, Position from) {
+  RegValue value{valueName, REG_SZ, {}, from.line ? from : at};
   for (char16_t c : text + u'\0') {
     value.data.push_back((BYTE)c);
     value.data.push_back((BYTE)(c >> 8));

@@ -2,6 +2,8 @@
 // written by cesim's exporter from a scratch device.
 #pragma once
 
+#include "document.h"
+
 #include <cesim/ce.h>
 
 #include <string>
@@ -9,20 +11,28 @@
 
 namespace conf {
 
+// Where in the readable file a key or value came from (`at`, for the
+// checker's findings): a binding's [key.KEY] header, which its fallback rule
+// shares; a [[key.KEY.when]] rule's; a gesture's field; the field that gave
+// a value. A value the compiler writes as a default has its key's place.
 struct RegValue {
   std::u16string name;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
+  Position at;
 };
 
 struct RegKey {
   std::u16string name;
   std::vector<RegValue> values;  // in the order they are written
   std::vector<RegKey> subkeys;
+  Position at;
 
-  RegKey& Subkey(const std::u16string& subkeyName);  // made when missing
-  void SetNumber(const std::u16string& valueName, DWORD number);
-  void SetText(const std::u16string& valueName, const std::u16string& text);  // REG_SZ with its NUL
+  RegKey& Subkey(const std::u16string& subkeyName);  // made when missing, at this key's place
+  // A value at `from`, by default this key's place.
+  void SetNumber(const std::u16string& valueName, DWORD number, Position from = Position());
+  void SetText(const std::u16string& valueName, const std::u16string& text,
+               Position from = Position());  // REG_SZ with its NUL
 };
 
 // A simulated device booted for as long as it lives, to hold a registry.

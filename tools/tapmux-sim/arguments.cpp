@@ -22,7 +22,7 @@ const char kAbout[] =
 const char kExitCodes[] =
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
     "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n"
-    "With --lint: 0 no findings (notes aside), 1 findings, 2 a file cannot be read.\n";
+    "With --lint: 0 no findings (notes aside), 1 findings (compile errors among them), 2 a file cannot be read.\n";
 
 bool Number32(const std::string& text, uint32_t* value) {
   char* end = nullptr;
@@ -76,8 +76,9 @@ void Declare(CLI::App& app, Arguments* a) {
                "prints the configuration each load published instead of the trace (without a script: the first load)");
   app.add_option("--keys", a->keys, "the host's key names in index order, for --lint and --dump without a script")
       ->type_name("\"NAME...\"");
-  app.add_option("--lint", a->lintFiles, "checks .reg files against what the module reads, and exits")
-      ->type_name("FILE.reg")
+  app.add_option("--lint", a->lintFiles,
+                 "checks .reg and .toml (readable) files against what the module reads, and exits")
+      ->type_name("FILE")
       ->expected(1, -1);
   app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
       ->type_name("FILE");
@@ -148,7 +149,7 @@ bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::s
   if (!Parse(words, a, &given, error)) return false;
   a->help = given.help;
   if (given.lint && given.script) {
-    *error = "--lint takes .reg files, not a script";
+    *error = "--lint takes configuration files, not a script";
     return false;
   }
   if (!a->help && !given.lint && !a->dump && a->script.empty()) {

@@ -22,7 +22,7 @@ struct Arguments {
   std::string script;
   std::string module;                  // the shared object loaded as tapmux.dll; "" for the default
   std::string keys;                    // --keys: key names separated by blanks, "-" for none
-  std::vector<std::string> lintFiles;  // --lint: the .reg files to check
+  std::vector<std::string> lintFiles;  // --lint: the files to check, .reg or .toml
   bool help = false;
 };
 

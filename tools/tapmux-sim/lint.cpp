@@ -262,10 +262,12 @@ class Walk {
     for (const char* ms : kMsNames) {
       std::string hex = Hex8((uint32_t)value);
       hex.erase(0, std::min(hex.find_first_not_of('0'), hex.size() - 1));
-      if (row.name == ms && value >= 0x100 && DecimalNumber(hex))
+      if (row.name == ms && value >= 0x100 && DecimalNumber(hex)) {
         Add(v.file, v.line, path,
             Quote(v.name) + " is dword:" + hex + ", hexadecimal: " + std::to_string(value) + " ms",
             "for " + hex + " ms write dword:" + Hex8((uint32_t)std::stoul(hex)));
+        out_->back().notation = true;
+      }
     }
   }
 
@@ -557,7 +559,8 @@ std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames
 }
 
 std::string FindingText(const Finding& f) {
-  std::string where = f.file + (f.line ? ":" + std::to_string(f.line) : "") + ": ";
+  std::string where = f.file + (f.line ? ":" + std::to_string(f.line) : "") +
+                      (f.line && f.column ? ":" + std::to_string(f.column) : "") + ": ";
   if (!f.path.empty()) where += f.path + ": ";
   return where + (f.note ? "note: " : "") + f.reason + (f.fix.empty() ? "" : " (" + f.fix + ")");
 }

@@ -19,8 +19,10 @@ struct Finding {
   size_t line = 0;   // 0: the file as a whole
   std::string path;  // below the configuration's root ("Keys\6\*\Click"); "" for the root
   std::string reason;
-  std::string fix;    // "" when there is none
-  bool note = false;  // a fact worth knowing (a Click's latency), not a fault
+  std::string fix;        // "" when there is none
+  bool note = false;      // a fact worth knowing (a Click's latency), not a fault
+  bool notation = false;  // about how a .reg file writes the number, which a compiled file does not choose
+  size_t column = 0;      // in a readable file; 0 in a .reg file, whose findings name lines
 };
 
 // The findings for `files`, imported in order as Windows imports them, in
@@ -30,7 +32,8 @@ struct Finding {
 std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames& keys,
                           const std::string& modulePath);
 
-// "FILE:LINE: PATH: reason (fix)", "note: " before a note's reason.
+// "FILE:LINE: PATH: reason (fix)" ("FILE:LINE:COLUMN: ..." with a column),
+// "note: " before a note's reason.
 std::string FindingText(const Finding& finding);
 
 // Findings that are faults, not notes.

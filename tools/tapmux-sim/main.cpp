@@ -5,6 +5,7 @@
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
 // 2 bad input, 3 the simulation halted (deadlock or time bound).
 #include "arguments.h"
+#include "config_file.h"
 #include "dump.h"
 #include "expect.h"
 #include "explain.h"
@@ -12,9 +13,6 @@
 #include "notes.h"
 #include "script.h"
 #include "run.h"
-
-#include <compile.h>
-#include <reg_tree.h>
 
 #include <cesim/device.h>
 #include <cesim/registry.h>
@@ -41,16 +39,13 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// The .reg file of a readable configuration (tapmux-conf's compiler).
-sim::RegistryFile CompiledConfig(const std::string& name) {
-  conf::RegKey tree;
-  std::vector<conf::Error> errors;
-  if (!conf::Compile(ReadFile(name), &tree, nullptr, &errors)) {
-    std::string report = conf::Describe(name, errors);
-    throw BadInput{report.substr(0, report.size() - 1)};
-  }
-  // Findings name the compiled file's lines, which `tapmux-conf compile` shows.
-  return sim::RegistryFile{name + " (compiled)", conf::RegFile(tree)};
+// A readable configuration, compiled (tapmux-conf's compiler).
+sim::ConfigFile CompiledConfig(const std::string& name) {
+  sim::ConfigFile file = sim::ReadConfig(name, ReadFile(name), true);
+  std::string report;
+  for (auto& error : file.errors) report += (report.empty() ? "" : "\n") + sim::FindingText(error);
+  if (!report.empty()) throw BadInput{report};
+  return file;
 }
 
 // Every .reg text and edit parses, before anything runs.
@@ -134,6 +129,7 @@ std::string ModulePath(const sim::Arguments& args) { return args.module.empty() 
 struct Input {
   sim::Script script;
   sim::RunOptions options;
+  std::vector<sim::ConfigFile> files;  // the --config and --registry files, as imported
 };
 
 // The script and what its run needs, all checked before anything runs.
@@ -146,8 +142,9 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
   if (in.script.keys.empty() && !args.keys.empty() &&
       !sim::ParseScript("keys " + args.keys + "\n", "--keys", &in.script, &error))
     throw BadInput{error};
-  for (auto& name : args.configFiles) in.options.registry.push_back(CompiledConfig(name));
-  for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
+  for (auto& name : args.configFiles) in.files.push_back(CompiledConfig(name));
+  for (auto& name : args.registryFiles) in.files.push_back(sim::ReadConfig(name, ReadFile(name), false));
+  for (auto& file : in.files) in.options.registry.push_back(file.reg);
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())
     throw BadInput{args.script + ": nothing to check: the script has no expectations (> or >! lines)"};
@@ -161,12 +158,12 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
 // --lint: the findings on standard output; 0 none (notes aside), 1 some,
 // 2 a file that cannot be read.
 int Lint(const sim::Arguments& args) {
-  std::vector<sim::RegistryFile> files;
-  for (auto& name : args.lintFiles) files.push_back({name, ReadFile(name)});
+  std::vector<sim::ConfigFile> files;
+  for (auto& name : args.lintFiles) files.push_back(sim::ReadConfig(name, ReadFile(name), sim::IsReadable(name)));
   sim::Script keys;
   std::string error;
   if (!args.keys.empty() && !sim::ParseScript("keys " + args.keys + "\n", "--keys", &keys, &error)) throw BadInput{error};
-  std::vector<sim::Finding> findings = sim::Lint(files, keys.keys, TAPMUX_MODULE_PATH);
+  std::vector<sim::Finding> findings = sim::LintConfigs(files, keys.keys, TAPMUX_MODULE_PATH);
   for (auto& finding : findings) std::cout << sim::FindingText(finding) << "\n";
   size_t faults = sim::Faults(findings);
   std::cout << (faults == 0 ? "no findings" : std::to_string(faults) + (faults == 1 ? " finding" : " findings"))
@@ -176,12 +173,12 @@ int Lint(const sim::Arguments& args) {
   return faults == 0 ? 0 : 1;
 }
 
-// The --registry files' findings, as warnings before the run. The checker
-// loads the build's own module, which tells what its load understood,
-// whatever module the run loads.
+// The --config and --registry files' findings, as warnings before the run.
+// The checker loads the build's own module, which tells what its load
+// understood, whatever module the run loads.
 void Warn(const Input& in) {
-  if (in.options.registry.empty()) return;
-  for (auto& finding : sim::Lint(in.options.registry, in.script.keys, TAPMUX_MODULE_PATH))
+  if (in.files.empty()) return;
+  for (auto& finding : sim::LintConfigs(in.files, in.script.keys, TAPMUX_MODULE_PATH))
     std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
