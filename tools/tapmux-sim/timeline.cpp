@@ -380,12 +380,13 @@ class Collector {
     return name;
   }
 
-  // Lines of the same moment are one mark: the first label names it.
+  // Lines of the same moment are one mark: the first label names it, but
+  // the device woken before a key an action sends yields to the key.
   void AddDevice(Mark mark) {
     std::vector<Mark>& device = timeline_.device;
     if (!device.empty() && device.back().time == mark.time) {
       Mark& last = device.back();
-      if (last.label.empty()) last.label = mark.label;
+      if (last.label.empty() || (last.label == "power on" && !mark.label.empty())) last.label = mark.label;
       last.hover.insert(last.hover.end(), mark.hover.begin(), mark.hover.end());
       return;
     }

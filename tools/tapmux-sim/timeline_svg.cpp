@@ -74,40 +74,37 @@ struct LabelItem {
   bool shown = false;  // false: no row had room
 };
 
-// Places labels in rows: each starts just right of its mark, the latest
-// first (or, where the plot ends, ends just left of it, the earliest first,
-// after the others), in the first row where it meets no other label and
-// its stem, down to the content, meets no label in the rows below. So a
-// label that reaches over another mark goes above that mark's label.
-// Returns the rows taken.
+// Places labels in rows, the latest first: each starts just right of its
+// mark, or as far right as the plot lets it. It takes the first row where
+// it meets neither another label nor a stem and where no label in the rows
+// below stands over its own mark, so that its stem, down to the content,
+// crosses none; where there is no such row, the first where it fits.
+// Leaves the labels in time order; returns the rows taken.
 int64_t PlaceLabels(std::vector<LabelItem>* labels, const Scale& scale) {
-  auto leftward = [&scale](const LabelItem& l) {
-    return scale.X(l.time) + 30 + svg::TextWidth(l.text, kFont) > scale.Right();
-  };
-  std::stable_sort(labels->begin(), labels->end(), [&](const LabelItem& a, const LabelItem& b) {
-    if (leftward(a) != leftward(b)) return !leftward(a);
-    return leftward(a) ? a.time < b.time : a.time > b.time;
-  });
-  // A row holds labels and the stems that pass through it.
+  std::stable_sort(labels->begin(), labels->end(),
+                   [](const LabelItem& a, const LabelItem& b) { return a.time > b.time; });
+  typedef std::vector<std::pair<int64_t, int64_t>> Spans;
   struct Row {
-    std::vector<std::pair<int64_t, int64_t>> labels, stems;
+    Spans labels, stems;  // the stems of labels above that pass through
   };
-  std::vector<Row> rows(kMaxRows);
-  auto meets = [](const std::vector<std::pair<int64_t, int64_t>>& spans, int64_t start, int64_t end, int64_t gap) {
+  auto meets = [](const Spans& spans, int64_t start, int64_t end, int64_t gap) {
     for (auto& [a, b] : spans)
       if (start < b + gap && a < end + gap) return true;
     return false;
   };
+  std::vector<Row> rows(kMaxRows);
   size_t used = 0;
   for (LabelItem& label : *labels) {
     int64_t mark = scale.X(label.time), width = svg::TextWidth(label.text, kFont);
-    int64_t start = leftward(label) ? mark - 30 - width : mark + 30;
+    int64_t start = std::max(std::min(mark + 30, scale.Right() - width), scale.Left());
+    auto fits = [&](size_t r) {
+      return !meets(rows[r].labels, start, start + width, kLabelGap) && !meets(rows[r].stems, start, start + width, 0);
+    };
     size_t row = 0;
-    for (bool clear = true; row < kMaxRows; row++) {
-      const Row& r = rows[row];
-      if (clear && !meets(r.labels, start, start + width, kLabelGap) && !meets(r.stems, start, start + width, 0)) break;
-      clear = clear && !meets(r.labels, mark - 10, mark + 10, 0);
-    }
+    for (bool clear = true; row < kMaxRows && !(clear && fits(row)); row++)
+      clear = clear && !meets(rows[row].labels, mark - 10, mark + 10, 0);
+    for (size_t r = 0; row == kMaxRows && r < kMaxRows; r++)
+      if (fits(r)) row = r;
     if (row == kMaxRows) continue;
     rows[row].labels.push_back({start, start + width});
     for (size_t below = 0; below < row; below++) rows[below].stems.push_back({mark - 10, mark + 10});
@@ -116,6 +113,7 @@ int64_t PlaceLabels(std::vector<LabelItem>* labels, const Scale& scale) {
     label.shown = true;
     used = std::max(used, row + 1);
   }
+  std::reverse(labels->begin(), labels->end());
   return (int64_t)used;
 }
 
@@ -232,7 +230,9 @@ class Drawing {
                 const Hover& hover, bool dashed = false) {
     int64_t x = scale_.X(label.time), baseline = Baseline(contentTop, label.row);
     lanes_.Open("g", {{"class", cls}}, Joined(hover));
-    Attributes stem = {{"class", "stem"}, {"x1", Px(x)}, {"y1", P(label.shown ? baseline - 10 : contentTop)},
+    // A label moved left of its mark has its stem end beneath it.
+    int64_t top = !label.shown ? contentTop * 10 : label.x < x ? baseline * 10 + 30 : baseline * 10 - 100;
+    Attributes stem = {{"class", "stem"}, {"x1", Px(x)}, {"y1", Px(top)},
                        {"x2", Px(x)}, {"y2", P(bottom)}, {"stroke", ink}};
     if (dashed) stem.push_back({"stroke-dasharray", "3 2"});
     lanes_.Leaf("line", stem);
@@ -471,7 +471,7 @@ class Drawing {
                     {"stroke", kQuiet}});
     for (int64_t time = first; time <= scale_.To(); time += step) {
       std::string x = Px(scale_.X(time));
-      w.Open("g", {{"class", "tick"}});
+      w.Open("g", {{"class", "axis-tick"}});
       w.Leaf("line", {{"class", "grid"}, {"x1", x}, {"y1", P(kLanesTop)}, {"x2", x}, {"y2", P(bottom)}, {"stroke", kGrid}});
       w.Leaf("line", {{"x1", x}, {"y1", P(kLanesTop - 5)}, {"x2", x}, {"y2", P(kLanesTop)}, {"stroke", kQuiet}});
       w.Text({{"x", x}, {"y", P(kAxisTop + 14)}, {"text-anchor", "middle"}, {"font-size", std::to_string(kSmall)}},
