@@ -111,8 +111,7 @@ const xml::Node* ById(const xml::Node& node, const std::string& id) {
 // The band of a lane: its top and bottom.
 std::pair<double, double> Band(const xml::Node& root, const std::string& lane) {
   for (const xml::Node* band : root.All("band"))
-    if (band->Attribute("data-lane") == lane)
-      return {band->Number("y"), band->Number("y") + band->Number("height")};
+    if (band->Attribute("data-lane") == lane) return {band->Number("y"), band->Number("y") + band->Number("height")};
   ADD_FAILURE() << "no band for " << lane;
   return {0, 0};
 }
@@ -120,7 +119,8 @@ std::pair<double, double> Band(const xml::Node& root, const std::string& lane) {
 // The spans [x, x + width] of a lane's elements of a class, in time order.
 std::vector<std::pair<double, double>> Spans(const xml::Node& lane, const std::string& cls) {
   std::vector<std::pair<double, double>> spans;
-  for (const xml::Node* rect : lane.All(cls)) spans.push_back({rect->Number("x"), rect->Number("x") + rect->Number("width")});
+  for (const xml::Node* rect : lane.All(cls))
+    spans.push_back({rect->Number("x"), rect->Number("x") + rect->Number("width")});
   return spans;
 }
 
@@ -210,7 +210,8 @@ TEST(TimelineTest, LanesBarsWindowsAndMarksStandAtTheirTimes) {
     EXPECT_EQ(Label(*marks[i]), gestures[i].label);
     EXPECT_EQ(marks[i]->Is("closed"), gestures[i].closed) << gestures[i].label;
   }
-  EXPECT_EQ(Title(*marks[0]), "400 # Keys\\2: Click (no second press within DoubleClickTimeout, 200 ms): runs RunProgram");
+  EXPECT_EQ(Title(*marks[0]),
+            "400 # Keys\\2: Click (no second press within DoubleClickTimeout, 200 ms): runs RunProgram");
   // The sequence VolUp's key-down ended: a line from VolUp's bar to Camera's.
   std::vector<const xml::Node*> closers = root.All("closer");
   ASSERT_EQ(closers.size(), 1u);
@@ -235,7 +236,8 @@ TEST(TimelineTest, LanesBarsWindowsAndMarksStandAtTheirTimes) {
   ASSERT_EQ(device.size(), 2u);
   EXPECT_NEAR(MarkX(*device[0]), axis.X(400), kTenth);
   EXPECT_NEAR(MarkX(*device[1]), axis.X(3100), kTenth);
-  EXPECT_EQ(Title(*device[0]), "400 ShellExecuteEx({lpVerb=\"Open\", lpFile=\"\\Windows\\camera.exe\", lpParameters=NULL, nShow=1})");
+  EXPECT_EQ(Title(*device[0]),
+            "400 ShellExecuteEx({lpVerb=\"Open\", lpFile=\"\\Windows\\camera.exe\", lpParameters=NULL, nShow=1})");
 
   // What the script changed: the foreground (its text as written) and the lock.
   const xml::Node* script = ById(root, "script");
@@ -267,12 +269,14 @@ TEST(TimelineTest, TheRetailModuleLeavesTheTraceAlone) {
   Drawn drawn = Draw(TAPMUX_RETAIL_MODULE_PATH);
   Axis axis(drawn.root);
   EXPECT_NE(drawn.svg.find("The module wrote no notes"), std::string::npos);
-  ExpectSpans(*ById(drawn.root, "key-2"), "press", axis, {{100, 200}, {1000, 1050}, {1100, 1150}, {2000, 2600}, {3000, 3050}});
+  ExpectSpans(*ById(drawn.root, "key-2"), "press", axis,
+              {{100, 200}, {1000, 1050}, {1100, 1150}, {2000, 2600}, {3000, 3050}});
   for (const char* cls : {"gesture", "press-window", "release-window", "injected-down", "repeat", "closer"})
     EXPECT_TRUE(drawn.root.All(cls).empty()) << cls;
   // The injected keys are the device's, unattributed.
   bool injected = false;
-  for (const xml::Node* mark : ById(drawn.root, "device")->All("mark")) injected = injected || Label(*mark) == "VK_UP down";
+  for (const xml::Node* mark : ById(drawn.root, "device")->All("mark"))
+    injected = injected || Label(*mark) == "VK_UP down";
   EXPECT_TRUE(injected);
 }
 
@@ -298,12 +302,12 @@ TEST(TimelineTest, Ranges) {
     int64_t from, to;
   };
   for (const Case& c : std::vector<Case>{{"0..100", true, 0, 100},
-                                          {"-2001..5", true, -2001, 5},
-                                          {"100..100", false, 0, 0},
-                                          {"200..100", false, 0, 0},
-                                          {"100", false, 0, 0},
-                                          {"a..b", false, 0, 0},
-                                          {"1..2ms", false, 0, 0}}) {
+                                         {"-2001..5", true, -2001, 5},
+                                         {"100..100", false, 0, 0},
+                                         {"200..100", false, 0, 0},
+                                         {"100", false, 0, 0},
+                                         {"a..b", false, 0, 0},
+                                         {"1..2ms", false, 0, 0}}) {
     int64_t from = 0, to = 0;
     std::string error;
     EXPECT_EQ(sim::ReadTimeRange(c.text, &from, &to, &error), c.ok) << c.text;
@@ -318,15 +322,15 @@ TEST(TimelineTest, Ranges) {
 TEST(XmlReaderTest, ReadsWellFormedTextAndRefusesTheRest) {
   xml::Node root;
   std::string error;
-  ASSERT_TRUE(xml::Read("<?xml version=\"1.0\"?>\n<!-- c --><a x='1' y=\"&lt;&amp;&#65;&#x42;\">t<b/>u</a>\n", &root,
-                        &error))
+  ASSERT_TRUE(
+      xml::Read("<?xml version=\"1.0\"?>\n<!-- c --><a x='1' y=\"&lt;&amp;&#65;&#x42;\">t<b/>u</a>\n", &root, &error))
       << error;
   EXPECT_EQ(root.name, "a");
   EXPECT_EQ(root.Attribute("y"), "<&AB");
   EXPECT_EQ(root.text, "tu");
   ASSERT_EQ(root.children.size(), 1u);
-  for (const char* bad : {"<a><b></a></b>", "<a x=1/>", "<a/><b/>", "<a>&nbsp;</a>", "<a x=\"1\" x=\"2\"/>", "<a>",
-                          "<a>x < y</a>"})
+  for (const char* bad :
+       {"<a><b></a></b>", "<a x=1/>", "<a/><b/>", "<a>&nbsp;</a>", "<a x=\"1\" x=\"2\"/>", "<a>", "<a>x < y</a>"})
     EXPECT_FALSE(xml::Read(bad, &root, &error)) << bad;
 }
 

@@ -1,6 +1,7 @@
 #include "xml_reader.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace xml {
@@ -87,17 +88,22 @@ class Reader {
   void Misc() {
     for (;;) {
       Blanks();
-      if (Ahead("<!--")) Skip("-->");
-      else return;
+      if (Ahead("<!--"))
+        Skip("-->");
+      else
+        return;
     }
   }
 
   void Prolog() {
     for (;;) {
       Misc();
-      if (Ahead("<?")) Skip("?>");
-      else if (Ahead("<!DOCTYPE")) Skip(">");
-      else return;
+      if (Ahead("<?"))
+        Skip("?>");
+      else if (Ahead("<!DOCTYPE"))
+        Skip(">");
+      else
+        return;
     }
   }
 
@@ -146,14 +152,15 @@ class Reader {
       if (semicolon == std::string::npos) Fail("'&' without ';'");
       std::string ref = text_.substr(at_ + 1, semicolon - at_ - 1);
       at_ = semicolon + 1;
-      if (ref == "amp") out += '&';
-      else if (ref == "lt") out += '<';
-      else if (ref == "gt") out += '>';
-      else if (ref == "quot") out += '"';
-      else if (ref == "apos") out += '\'';
-      else if (ref.size() > 2 && ref[0] == '#' && ref[1] == 'x') Utf8(std::strtoul(ref.c_str() + 2, nullptr, 16), &out);
-      else if (ref.size() > 1 && ref[0] == '#') Utf8(std::strtoul(ref.c_str() + 1, nullptr, 10), &out);
-      else Fail("unknown entity &" + ref + ";");
+      static const std::map<std::string, char> named = {
+          {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+      bool hex = ref.size() > 2 && ref[0] == '#' && ref[1] == 'x', decimal = !hex && ref.size() > 1 && ref[0] == '#';
+      if (named.count(ref))
+        out += named.at(ref);
+      else if (hex || decimal)
+        Utf8(std::strtoul(ref.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10), &out);
+      else
+        Fail("unknown entity &" + ref + ";");
     }
     return out;
   }

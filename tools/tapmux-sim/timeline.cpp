@@ -469,7 +469,10 @@ class Collector {
     std::stable_sort(marks.begin(), marks.end(), [](const Mark& x, const Mark& y) { return x.time < y.time; });
     for (const Mark& line : applicationLines_) {
       auto at = std::find_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.time == line.time; });
-      if (at == marks.end()) at = marks.insert(std::upper_bound(marks.begin(), marks.end(), line, [](const Mark& x, const Mark& y) { return x.time < y.time; }), {line.time, "message", {}});
+      if (at == marks.end())
+        at = marks.insert(std::upper_bound(marks.begin(), marks.end(), line,
+                                           [](const Mark& x, const Mark& y) { return x.time < y.time; }),
+                          {line.time, "message", {}});
       at->hover.insert(at->hover.end(), line.hover.begin(), line.hover.end());
     }
     std::vector<Mark>& merged = timeline_.changes.commands;
@@ -494,11 +497,18 @@ class Collector {
 
   static bool Marked(Op op) {
     switch (op) {
-      case Op::Down: case Op::Up: case Op::Event: case Op::Unload: case Op::Lock: case Op::Ime: case Op::LearnOn:
-      case Op::LearnOff: case Op::LearnOnBad: case Op::Foreground: case Op::ForegroundNone:
-        return false;
-      default:
-        return true;
+      case Op::Down:
+      case Op::Up:
+      case Op::Event:
+      case Op::Unload:
+      case Op::Lock:
+      case Op::Ime:
+      case Op::LearnOn:
+      case Op::LearnOff:
+      case Op::LearnOnBad:
+      case Op::Foreground:
+      case Op::ForegroundNone: return false;
+      default: return true;
     }
   }
 
@@ -536,8 +546,8 @@ class Collector {
   std::vector<Timeouts> loads_;
   std::vector<int> owner_, callAt_;  // by trace line: the call it was written in; the call it ends
   std::map<int, KeyLane> lanes_;
-  std::map<int, size_t> open_;       // key -> its press still down
-  std::map<int, int> held_;          // injected virtual key -> the key it was pressed for
+  std::map<int, size_t> open_;  // key -> its press still down
+  std::map<int, int> held_;     // injected virtual key -> the key it was pressed for
   std::vector<OpenWindow> windows_;
   std::vector<GestureAt> ended_;
   std::vector<Mark> applicationLines_;  // the configuration application's messages

@@ -79,17 +79,17 @@ struct KeyLane {
 struct ScriptLane {
   std::vector<Span> foreground;  // the window in front, from one change to the next
   std::vector<Span> locked, fnLayer, learning;
-  std::vector<Mark> commands;    // reloads, registry edits, the world's changes
+  std::vector<Mark> commands;  // reloads, registry edits, the world's changes
 };
 
 struct Timeline {
-  std::string script;  // the script's file name, without its folder
-  int64_t from = 0, to = 0;  // the run: script time 0 (the first boot line with --boot) to its last line
-  bool explained = false;    // the module wrote its notes
-  std::string timeouts;      // "KeyPressTimeout 500 ms, DoubleClickTimeout 300 ms", "" when unknown
+  std::string script;         // the script's file name, without its folder
+  int64_t from = 0, to = 0;   // the run: script time 0 (the first boot line with --boot) to its last line
+  bool explained = false;     // the module wrote its notes
+  std::string timeouts;       // "KeyPressTimeout 500 ms, DoubleClickTimeout 300 ms", "" when unknown
   std::vector<KeyLane> keys;  // by key index
   std::vector<Mark> device;
-  std::vector<Span> pulses;   // vibration
+  std::vector<Span> pulses;  // vibration
   ScriptLane changes;
 };
 

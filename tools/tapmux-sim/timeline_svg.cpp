@@ -67,10 +67,10 @@ class Scale {
 struct LabelItem {
   int64_t time;
   std::string text;
-  size_t index;   // of its element in the lane
-  int kind = 0;   // which of the lane's elements
-  size_t row = 0;  // 0 nearest to the content
-  int64_t x = 0;   // where the text starts, in tenths
+  size_t index;        // of its element in the lane
+  int kind = 0;        // which of the lane's elements
+  size_t row = 0;      // 0 nearest to the content
+  int64_t x = 0;       // where the text starts, in tenths
   bool shown = false;  // false: no row had room
 };
 
@@ -194,14 +194,22 @@ class Drawing {
   // The lane's shading behind the grid, and its group with its names.
   void OpenLane(const std::string& id, const std::string& cls, int64_t y, int64_t height, int band,
                 const std::string& name, const std::string& detail) {
-    bands_.Leaf("rect", {{"class", "band"}, {"data-lane", id}, {"x", "0"}, {"y", P(y)}, {"width", std::to_string(width_)},
-                         {"height", P(height)}, {"fill", kBands[band % 2]}});
+    bands_.Leaf("rect", {{"class", "band"},
+                         {"data-lane", id},
+                         {"x", "0"},
+                         {"y", P(y)},
+                         {"width", std::to_string(width_)},
+                         {"height", P(height)},
+                         {"fill", kBands[band % 2]}});
     lanes_.Open("g", {{"id", id}, {"class", "lane " + cls}});
-    lanes_.Text({{"class", "lane-name"}, {"x", P(kMargin)}, {"y", P(y + 18)}, {"font-size", "13"},
-                 {"font-weight", "bold"}},
-                Fit(name, kNames - 8, 13));
+    lanes_.Text(
+        {{"class", "lane-name"}, {"x", P(kMargin)}, {"y", P(y + 18)}, {"font-size", "13"}, {"font-weight", "bold"}},
+        Fit(name, kNames - 8, 13));
     if (!detail.empty())
-      lanes_.Text({{"class", "lane-detail"}, {"x", P(kMargin)}, {"y", P(y + 32)}, {"font-size", std::to_string(kSmall)},
+      lanes_.Text({{"class", "lane-detail"},
+                   {"x", P(kMargin)},
+                   {"y", P(y + 32)},
+                   {"font-size", std::to_string(kSmall)},
                    {"fill", kQuiet}},
                   detail);
   }
@@ -232,8 +240,8 @@ class Drawing {
     lanes_.Open("g", {{"class", cls}}, Joined(hover));
     // A label moved left of its mark has its stem end beneath it.
     int64_t top = !label.shown ? contentTop * 10 : label.x < x ? baseline * 10 + 30 : baseline * 10 - 100;
-    Attributes stem = {{"class", "stem"}, {"x1", Px(x)}, {"y1", Px(top)},
-                       {"x2", Px(x)}, {"y2", P(bottom)}, {"stroke", ink}};
+    Attributes stem = {{"class", "stem"}, {"x1", Px(x)},     {"y1", Px(top)},
+                       {"x2", Px(x)},     {"y2", P(bottom)}, {"stroke", ink}};
     if (dashed) stem.push_back({"stroke-dasharray", "3 2"});
     lanes_.Leaf("line", stem);
     if (label.shown) lanes_.Text({{"x", Px(label.x)}, {"y", P(baseline)}, {"fill", ink}}, label.text);
@@ -243,7 +251,8 @@ class Drawing {
     enum { kGesture, kInjectedKey };
     std::vector<LabelItem> labels;
     for (size_t i = 0; i < lane.gestures.size(); i++)
-      if (scale_.Holds(lane.gestures[i].time)) labels.push_back({lane.gestures[i].time, GestureText(lane.gestures[i]), i, kGesture});
+      if (scale_.Holds(lane.gestures[i].time))
+        labels.push_back({lane.gestures[i].time, GestureText(lane.gestures[i]), i, kGesture});
     for (size_t i = 0; i < lane.ticks.size(); i++)
       if (!lane.ticks[i].label.empty() && scale_.Holds(lane.ticks[i].time))
         labels.push_back({lane.ticks[i].time, lane.ticks[i].label, i, kInjectedKey});
@@ -254,15 +263,16 @@ class Drawing {
     OpenLane("key-" + std::to_string(lane.key), "key", y, height, band, lane.name,
              named ? "key " + std::to_string(lane.key) : "");
     for (auto& w : lane.pressWindows)
-      if (scale_.Meets(w.from, w.to)) Rect("press-window", w.from, w.to, windowTop, kWindow, {{"fill", kPressWindow}}, w.hover);
+      if (scale_.Meets(w.from, w.to))
+        Rect("press-window", w.from, w.to, windowTop, kWindow, {{"fill", kPressWindow}}, w.hover);
     for (auto& w : lane.releaseWindows)
       if (scale_.Meets(w.from, w.to))
         Rect("release-window", w.from, w.to, releaseTop, kWindow, {{"fill", kReleaseWindow}}, w.hover);
     for (auto& p : lane.presses) {
       if (!scale_.Meets(p.down, p.up)) continue;
       const char* ink = p.fn ? kFnPress : kTaken;
-      Attributes paint = p.taken ? Attributes{{"fill", ink}}
-                                 : Attributes{{"fill", kWhite}, {"stroke", ink}, {"stroke-width", "1.5"}};
+      Attributes paint =
+          p.taken ? Attributes{{"fill", ink}} : Attributes{{"fill", kWhite}, {"stroke", ink}, {"stroke-width", "1.5"}};
       Hover hover = p.hover;
       if (!p.released) hover.push_back("still down when the run ended");
       Rect(std::string("press ") + (p.taken ? "taken" : "passes") + (p.fn ? " fn" : ""), p.down, p.up, barTop, kBar,
@@ -299,25 +309,37 @@ class Drawing {
     std::string triangle;
     switch (tick.kind) {
       case TickKind::InjectedDown:
-        a = {{"class", "tick injected-down"}, {"y1", Px(top - 50)}, {"y2", Px(bottom + 30)}, {"stroke", kInjected},
+        a = {{"class", "tick injected-down"},
+             {"y1", Px(top - 50)},
+             {"y2", Px(bottom + 30)},
+             {"stroke", kInjected},
              {"stroke-width", "2"}};
         triangle = "M" + Px(x - 40) + " " + Px(top - 80) + "h8l-4 6z";
         break;
       case TickKind::Repeat:
-        a = {{"class", "tick repeat"}, {"y1", Px(top - 30)}, {"y2", Px(bottom + 30)}, {"stroke", kInjected},
+        a = {{"class", "tick repeat"},
+             {"y1", Px(top - 30)},
+             {"y2", Px(bottom + 30)},
+             {"stroke", kInjected},
              {"stroke-width", "1"}};
         break;
       case TickKind::InjectedUp:
-        a = {{"class", "tick injected-up"}, {"y1", Px(top - 30)}, {"y2", Px(bottom + 50)}, {"stroke", kInjected},
+        a = {{"class", "tick injected-up"},
+             {"y1", Px(top - 30)},
+             {"y2", Px(bottom + 50)},
+             {"stroke", kInjected},
              {"stroke-width", "2"}};
         triangle = "M" + Px(x - 40) + " " + Px(bottom + 80) + "h8l-4-6z";
         break;
       case TickKind::ThroughHost:
-        a = {{"class", "tick host"}, {"y1", Px(top - 60)}, {"y2", Px(bottom + 60)}, {"stroke", kHost},
-             {"stroke-width", "1.5"}, {"stroke-dasharray", "2 2"}};
+        a = {{"class", "tick host"}, {"y1", Px(top - 60)},    {"y2", Px(bottom + 60)},
+             {"stroke", kHost},      {"stroke-width", "1.5"}, {"stroke-dasharray", "2 2"}};
         break;
       case TickKind::Event:
-        a = {{"class", "tick event"}, {"y1", Px(top - 40)}, {"y2", Px(bottom + 40)}, {"stroke", kInk},
+        a = {{"class", "tick event"},
+             {"y1", Px(top - 40)},
+             {"y2", Px(bottom + 40)},
+             {"stroke", kInk},
              {"stroke-width", "1.5"}};
         break;
     }
@@ -332,8 +354,8 @@ class Drawing {
   }
 
   // Marks with labels above a band of `kBar`: stems for the labelled, ticks for the rest.
-  void Marks(const std::vector<Mark>& marks, const std::vector<LabelItem>& labels, int64_t contentTop,
-             const char* ink, const std::string& cls) {
+  void Marks(const std::vector<Mark>& marks, const std::vector<LabelItem>& labels, int64_t contentTop, const char* ink,
+             const std::string& cls) {
     for (const LabelItem& label : labels) {
       Labelled(cls, label, contentTop, contentTop + kBar, ink, marks[label.index].hover);
       lanes_.Close();
@@ -341,8 +363,13 @@ class Drawing {
     for (const Mark& m : marks) {
       if (!m.label.empty() || !scale_.Holds(m.time)) continue;
       int64_t x = scale_.X(m.time);
-      lanes_.Leaf("line", {{"class", cls + " unlabelled"}, {"x1", Px(x)}, {"y1", P(contentTop + 3)}, {"x2", Px(x)},
-                           {"y2", P(contentTop + kBar - 3)}, {"stroke", ink}},
+      lanes_.Leaf("line",
+                  {{"class", cls + " unlabelled"},
+                   {"x1", Px(x)},
+                   {"y1", P(contentTop + 3)},
+                   {"x2", Px(x)},
+                   {"y2", P(contentTop + kBar - 3)},
+                   {"stroke", ink}},
                   Joined(m.hover));
     }
   }
@@ -377,14 +404,19 @@ class Drawing {
       int64_t x = scale_.X(s.from), width = scale_.X(s.to) - x;
       std::string text = Fit(s.label, width / 10 - 6, kSmall);
       if (!text.empty())
-        lanes_.Text({{"class", cls + "-name"}, {"x", Px(x + 30)}, {"y", P(y + 12)}, {"font-size", std::to_string(kSmall)}},
-                    text);
+        lanes_.Text(
+            {{"class", cls + "-name"}, {"x", Px(x + 30)}, {"y", P(y + 12)}, {"font-size", std::to_string(kSmall)}},
+            text);
     }
   }
 
   void RowName(const std::string& name, int64_t y) {
-    lanes_.Text({{"class", "row-name"}, {"x", P(kMargin + kNames - 6)}, {"y", P(y + 12)}, {"text-anchor", "end"},
-                 {"font-size", std::to_string(kSmall)}, {"fill", kQuiet}},
+    lanes_.Text({{"class", "row-name"},
+                 {"x", P(kMargin + kNames - 6)},
+                 {"y", P(y + 12)},
+                 {"text-anchor", "end"},
+                 {"font-size", std::to_string(kSmall)},
+                 {"fill", kQuiet}},
                 name);
   }
 
@@ -435,8 +467,14 @@ class Drawing {
         if (g.closedBy < 0 || !scale_.Holds(g.time) || !barMiddle_.count(g.closedBy) || !barMiddle_.count(lane.key))
           continue;
         int64_t x = scale_.X(g.time);
-        w.Leaf("line", {{"class", "closer"}, {"x1", Px(x)}, {"y1", P(barMiddle_[g.closedBy])}, {"x2", Px(x)},
-                        {"y2", P(barMiddle_[lane.key])}, {"stroke", kGestureInk}, {"stroke-dasharray", "3 2"}},
+        w.Leaf("line",
+               {{"class", "closer"},
+                {"x1", Px(x)},
+                {"y1", P(barMiddle_[g.closedBy])},
+                {"x2", Px(x)},
+                {"y2", P(barMiddle_[lane.key])},
+                {"stroke", kGestureInk},
+                {"stroke-dasharray", "3 2"}},
                Joined(g.hover));
       }
     w.Close();
@@ -445,10 +483,10 @@ class Drawing {
   void Header(svg::Writer& w) {
     w.Text({{"class", "heading"}, {"x", P(kMargin)}, {"y", "22"}, {"font-size", "15"}, {"font-weight", "bold"}},
            t_.script + ": " + std::to_string(scale_.From()) + " to " + std::to_string(scale_.To()) + " ms");
-    std::string line = !t_.explained
-                           ? "The module wrote no notes (a retail build): no gestures, FN marks, remapped keys or windows."
-                       : t_.timeouts.empty() ? "Hover an element for its trace lines."
-                                             : t_.timeouts + ". Hover an element for its trace lines.";
+    std::string line =
+        !t_.explained ? "The module wrote no notes (a retail build): no gestures, FN marks, remapped keys or windows."
+        : t_.timeouts.empty() ? "Hover an element for its trace lines."
+                              : t_.timeouts + ". Hover an element for its trace lines.";
     w.Text({{"class", "subheading"}, {"x", P(kMargin)}, {"y", "40"}, {"fill", kQuiet}}, line);
   }
 
@@ -457,7 +495,8 @@ class Drawing {
     int64_t span = scale_.To() - scale_.From(), step = 1;
     for (int64_t power = 1;; power *= 10) {
       int64_t candidates[3] = {power, 2 * power, 5 * power};
-      int64_t* fits = std::find_if(candidates, candidates + 3, [&](int64_t s) { return s * scale_.Width() >= 70 * span; });
+      int64_t* fits =
+          std::find_if(candidates, candidates + 3, [&](int64_t s) { return s * scale_.Width() >= 70 * span; });
       if (fits != candidates + 3) {
         step = *fits;
         break;
@@ -467,12 +506,16 @@ class Drawing {
     w.Open("g", {{"class", "axis"}});
     w.Text({{"x", P(kMargin)}, {"y", P(kAxisTop + 14)}, {"font-size", std::to_string(kSmall)}, {"fill", kQuiet}},
            "time (ms)");
-    w.Leaf("line", {{"x1", Px(scale_.Left())}, {"y1", P(kLanesTop)}, {"x2", Px(scale_.Right())}, {"y2", P(kLanesTop)},
+    w.Leaf("line", {{"x1", Px(scale_.Left())},
+                    {"y1", P(kLanesTop)},
+                    {"x2", Px(scale_.Right())},
+                    {"y2", P(kLanesTop)},
                     {"stroke", kQuiet}});
     for (int64_t time = first; time <= scale_.To(); time += step) {
       std::string x = Px(scale_.X(time));
       w.Open("g", {{"class", "axis-tick"}});
-      w.Leaf("line", {{"class", "grid"}, {"x1", x}, {"y1", P(kLanesTop)}, {"x2", x}, {"y2", P(bottom)}, {"stroke", kGrid}});
+      w.Leaf("line",
+             {{"class", "grid"}, {"x1", x}, {"y1", P(kLanesTop)}, {"x2", x}, {"y2", P(bottom)}, {"stroke", kGrid}});
       w.Leaf("line", {{"x1", x}, {"y1", P(kLanesTop - 5)}, {"x2", x}, {"y2", P(kLanesTop)}, {"stroke", kQuiet}});
       w.Text({{"x", x}, {"y", P(kAxisTop + 14)}, {"text-anchor", "middle"}, {"font-size", std::to_string(kSmall)}},
              std::to_string(time));
@@ -525,8 +568,8 @@ class Drawing {
       w.Leaf("rect", a);
     };
     auto line = [&](int64_t at, const char* ink, const char* width, const char* dash) {
-      Attributes a = {{"x1", P(at)}, {"y1", P(top - 2)}, {"x2", P(at)}, {"y2", P(top + 12)}, {"stroke", ink},
-                      {"stroke-width", width}};
+      Attributes a = {{"x1", P(at)},       {"y1", P(top - 2)}, {"x2", P(at)},
+                      {"y2", P(top + 12)}, {"stroke", ink},    {"stroke-width", width}};
       if (*dash) a.push_back({"stroke-dasharray", dash});
       w.Leaf("line", a);
     };
