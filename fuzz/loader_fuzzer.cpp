@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "support/model_view.h"
 #include "registry_writer.h"
+#include "support/loaded_configuration.h"
 
 #include "config/loader.h"
 #include "device/vibration.h"
@@ -192,9 +193,7 @@ void CheckLoad(const Tree& tree, size_t handlesBefore) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   cesim::Boot();
-  InitializeCriticalSection(&StateLock);
-  VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
-  VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+  BeginLoads();
   Tree tree;
   Build(in, tree);
   size_t handles = cesim::OpenHandles();
@@ -218,12 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClearConfiguration();
   FUZZ_CHECK(CurrentConfiguration()->BindingCount == 0, "a cleared configuration has no bindings");
 
-  StopVibrationThread();
-  FreeAllConfigurations();
-  DeleteCriticalSection(&StateLock);
-  CloseHandle(VibrateEvent);
-  CloseHandle(VibrateStopEvent);
-  VibrateEvent = VibrateStopEvent = NULL;
+  EndLoads();
   cesim::Shutdown();
   return 0;
 }

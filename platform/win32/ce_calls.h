@@ -10,9 +10,11 @@
 // implement a mapping define CE_CALLS_IMPLEMENTATION to reach the real call.
 //
 // Whatever could touch the machine running the program (power, LEDs, the
-// display, the idle timer) is a recorded no-op: the call is written, in the
-// trace's format, to the file named by the environment variable
-// TAPMUX_WIN32_LOG, or to the debugger output when it is not set.
+// display, the idle timer, data connections) is a recorded no-op over a
+// pretend device (pretend_device.h): the call is written, in the trace's
+// format, to the file named by the environment variable TAPMUX_WIN32_LOG,
+// or to the debugger output when it is not set. The desktop calls with an
+// effect outside the module are traced too (traced_calls.h).
 #pragma once
 
 #include <windows.h>
@@ -109,6 +111,10 @@ struct NLED_SETTINGS_INFO {
 };
 BOOL NLedSetDevice(UINT nDeviceId, void* pInput);
 
+// ------------------------------------------------------ data connections
+DWORD MappedRasEnumConnections(LPRASCONN lprasconn, LPDWORD lpcb, LPDWORD lpcConnections);
+DWORD MappedRasHangUp(HRASCONN hrasconn);
+
 // --------------------------------------------------------------- tool help
 #define TH32CS_SNAPNOHEAPS 0x40000000
 HANDLE MappedCreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID);
@@ -137,4 +143,10 @@ typedef int (*BthSetModeProc)(DWORD dwMode);
 #define CreateToolhelp32Snapshot MappedCreateToolhelp32Snapshot
 #define GetModuleHandleW MappedGetModuleHandleW
 #define swprintf MappedSwprintf
+#undef RasEnumConnections
+#define RasEnumConnections MappedRasEnumConnections
+#undef RasHangUp
+#define RasHangUp MappedRasHangUp
 #endif
+
+#include "platform/win32/traced_calls.h"

@@ -2,6 +2,7 @@
 // module handle of its own, and the two exports the module looks up in it.
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
+#include "platform/win32/pretend_device.h"
 
 #include <string>
 
@@ -12,8 +13,14 @@ char CoreLibraryObject;
 const HMODULE CoreLibrary = (HMODULE)&CoreLibraryObject;
 const WORD ThreadStartOrdinal = 630;
 
-// Every API set of the desktop is ready once a program runs.
-BOOL IsAPIReady(DWORD) { return TRUE; }
+// The pretend device's API sets: the window manager and the shell, ready
+// unless a host said otherwise; every other one is ready.
+BOOL IsAPIReady(DWORD hAPI) {
+  pretend::Locked device;
+  if (hAPI == SH_WMGR) return device->WindowManagerReady;
+  if (hAPI == SH_SHELL) return device->ShellReady;
+  return TRUE;
+}
 
 // The device's thread-start call; the desktop has nothing to start.
 BOOL ThreadStart(BOOL) { return TRUE; }

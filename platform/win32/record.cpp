@@ -25,13 +25,25 @@ void Append(const std::wstring& path, const std::string& text) {
 
 }  // namespace
 
-void Record(const std::string& line) {
+DWORD Now() {
+  LARGE_INTEGER frequency, count;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&count);
+  return (DWORD)(count.QuadPart / (frequency.QuadPart / 1000));
+}
+
+bool Recording() { return !LogPath().empty(); }
+
+void Record(const std::string& line) { RecordAt(Now(), line); }
+
+void RecordAt(DWORD time, const std::string& line) {
   std::wstring path = LogPath();
+  std::string text = std::to_string(time) + " " + line + "\n";
   AcquireSRWLockExclusive(&RecordLock);
   if (path.empty())
-    OutputDebugStringA((line + "\n").c_str());
+    OutputDebugStringA(text.c_str());
   else
-    Append(path, line + "\n");
+    Append(path, text);
   ReleaseSRWLockExclusive(&RecordLock);
 }
 

@@ -2,6 +2,8 @@
 // notifications, made of RegNotifyChangeKeyValue on an event.
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
+#include "platform/win32/record.h"
+#include <text/trace_format.h>
 
 #include <map>
 
@@ -57,8 +59,15 @@ bool ValidFilter(DWORD filter) {
   return filter != 0 && (filter & ~all) == 0;
 }
 
-}  // namespace
+// The key a created key was made under, as cesim names it: a root by its
+// name, any other key by its handle.
+std::string KeyName(HKEY key) {
+  if (key == HKEY_LOCAL_MACHINE) return "HKEY_LOCAL_MACHINE";
+  if (key == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";
+  return trace::Hex((DWORD_PTR)key);
+}
 
+}  // namespace
 
 LONG MappedRegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                          PHKEY phkResult) {
@@ -71,10 +80,16 @@ LONG MappedRegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR l
                            DWORD dwOptions, REGSAM samDesired,
                            LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                            LPDWORD lpdwDisposition) {
-  return WithRights(samDesired, [&](REGSAM rights) {
+  DWORD disposition = 0;
+  LONG result = WithRights(samDesired, [&](REGSAM rights) {
     return RegCreateKeyExW(hKey, lpSubKey, Reserved, lpClass, dwOptions, rights,
-                           lpSecurityAttributes, phkResult, lpdwDisposition);
+                           lpSecurityAttributes, phkResult, &disposition);
   });
+  if (lpdwDisposition) *lpdwDisposition = disposition;
+  // Traced as cesim traces it: a key that was made.
+  if (result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY && ce_calls::Recording())
+    ce_calls::Record("RegCreateKeyExW(" + KeyName(hKey) + ", " + trace::Quote(lpSubKey) + ") = 0");
+  return result;
 }
 
 HANDLE CeFindFirstRegChange(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter) {

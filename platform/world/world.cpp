@@ -6,6 +6,7 @@
 #include <cesim/wm.h>
 
 #include <text/ascii_case.h>
+#include <text/reg_string.h>
 #include <text/utf8.h>
 
 #include <cstdio>
@@ -23,15 +24,6 @@ std::string Lower(std::string s) {
 std::string FileName(const std::string& path) {
   size_t slash = path.find_last_of('\\');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string RegString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 void SetDword(HKEY root, const char16_t* path, const char16_t* name, DWORD value) {
@@ -73,7 +65,7 @@ void SetLock(bool on) { SetDword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", 
 void SetWifiAdapter(const std::string& name, DWORD state) {
   char value[16];
   std::snprintf(value, sizeof value, "=dword:%08x", (unsigned)state);
-  cesim::reg::ApplyEdit(std::string("[") + kPowerStateKey + "]", RegString(name) + value, nullptr);
+  cesim::reg::ApplyEdit(std::string("[") + kPowerStateKey + "]", text::RegString(name) + value, nullptr);
   cesim::power::SetDevice(text::Widen(name), (CEDEVICE_POWER_STATE)state);
 }
 

@@ -5,6 +5,7 @@
 #include "config/registry_values.h"
 #include "device/vibration.h"
 #include "support/device_fixture.h"
+#include "support/loaded_configuration.h"
 #include "support/model_checks.h"
 #include "support/model_view.h"
 #include "support/reg_text.h"
@@ -34,17 +35,10 @@ class LoaderTest : public DeviceTest {
   // settings start the vibration thread.
   void SetUp() override {
     DeviceTest::SetUp();
-    InitializeCriticalSection(&StateLock);
-    VibrateEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
-    VibrateStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+    BeginLoads();
   }
   void TearDown() override {
-    StopVibrationThread();
-    FreeAllConfigurations();
-    DeleteCriticalSection(&StateLock);
-    CloseHandle(VibrateEvent);
-    CloseHandle(VibrateStopEvent);
-    VibrateEvent = VibrateStopEvent = NULL;
+    EndLoads();
     DeviceTest::TearDown();
   }
 

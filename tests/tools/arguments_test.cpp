@@ -64,6 +64,14 @@ TEST(ArgumentsTest, CommandLineOverTheOptionsLine) {
   }
 }
 
+TEST(ArgumentsTest, ConfigFilesGoLikeRegistryFiles) {
+  sim::Arguments a;
+  ASSERT_EQ(Read("--config a.toml --config /abs/b.toml", "--config c.toml --registry d.reg x.sim", &a), "");
+  EXPECT_EQ(a.configFiles, (std::vector<std::string>{"dir/a.toml", "/abs/b.toml", "c.toml"}));
+  EXPECT_EQ(a.registryFiles, std::vector<std::string>{"d.reg"});
+  EXPECT_NE(sim::HelpText().find("--config FILE.toml"), std::string::npos);
+}
+
 TEST(ArgumentsTest, BadInput) {
   struct Case {
     const char* optionsLine;

@@ -47,18 +47,24 @@ void NumberOption(CLI::App& app, const std::string& name, uint32_t* value, const
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+// A file option that may be given again: each file joins *files.
+void FilesOption(CLI::App& app, const std::string& name, std::vector<std::string>* files, const std::string& type,
+                 const std::string& what) {
+  app.add_option_function<std::vector<std::string>>(
+         name, [files](const std::vector<std::string>& given) { files->insert(files->end(), given.begin(), given.end()); },
+         what)
+      ->type_name(type)
+      ->allow_extra_args(false);
+}
+
 // Every option, bound to *a: an option given sets its field, one not given
 // leaves it as it was. Options are declared here and nowhere else.
 void Declare(CLI::App& app, Arguments* a) {
   app.set_help_flag("-h,--help", "prints this help and exits");
-  app.add_option_function<std::vector<std::string>>(
-         "--registry",
-         [a](const std::vector<std::string>& files) {
-           a->registryFiles.insert(a->registryFiles.end(), files.begin(), files.end());
-         },
-         "imports a .reg file before boot; several in order, then the script's registry blocks")
-      ->type_name("FILE.reg")
-      ->allow_extra_args(false);
+  FilesOption(app, "--registry", &a->registryFiles, "FILE.reg",
+              "imports a .reg file before boot; several in order, then the script's registry blocks");
+  FilesOption(app, "--config", &a->configFiles, "FILE.toml",
+              "a configuration in the readable format, compiled and imported before the .reg files");
   app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
   NumberOption(app, "--seed", &a->seed,
                "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
@@ -168,7 +174,7 @@ bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::s
 bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
                      std::string* error) {
   Given given;
-  size_t before = a->registryFiles.size();
+  size_t before = a->registryFiles.size(), configsBefore = a->configFiles.size();
   std::string kept = a->script;
   bool ok = Parse(words, a, &given, error);
   if (ok && (given.help || given.check || given.lint || given.timeline || given.script)) {
@@ -184,8 +190,12 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
     *error = script + ":1: " + *error + " (the options line)";
     return false;
   }
-  for (size_t i = before; i < a->registryFiles.size(); i++)
-    if (a->registryFiles[i].compare(0, 1, "/") != 0) a->registryFiles[i] = Folder(script) + a->registryFiles[i];
+  auto fromScript = [&](std::vector<std::string>& files, size_t first) {
+    for (size_t i = first; i < files.size(); i++)
+      if (files[i].compare(0, 1, "/") != 0) files[i] = Folder(script) + files[i];
+  };
+  fromScript(a->registryFiles, before);
+  fromScript(a->configFiles, configsBefore);
   return true;
 }
 

@@ -2,9 +2,9 @@
 // "# options: --boot --tick-start 4294965095", so that a script runs by hand
 // as it runs in its test. The script's options come first and the command
 // line's after them: a number the command line gives replaces the script's,
-// a flag either gives is set, and the --registry files of both are imported,
-// the script's first. A relative --registry path on the options line is
-// taken from the script's folder.
+// a flag either gives is set, and the --config and --registry files of both
+// are imported, the script's first. A relative --config or --registry path
+// on the options line is taken from the script's folder.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 namespace sim {
 
 struct Arguments {
+  std::vector<std::string> configFiles;  // readable configurations, compiled before the .reg files
   std::vector<std::string> registryFiles;
   bool boot = false, real = false, check = false;
   bool explain = false, dump = false;

@@ -178,9 +178,11 @@ class Walk {
         near.empty() ? "" : "did you mean " + Quote(near) + "?");
   }
 
-  // The values of one key against the rows the module reads there.
+  // The values of one key against the rows the module reads there. The
+  // range of a value named in `unused` is not checked: the key's other
+  // values make the module ignore it.
   void Values(const Key& key, const std::string& path, const std::vector<Row>& rows, const std::string& where,
-              const std::vector<Row>& elsewhere = {}) {
+              const std::vector<Row>& elsewhere = {}, const std::vector<std::string>& unused = {}) {
     std::vector<std::string> known;
     for (const Row& row : rows) known.push_back(row.name);
     for (const Value& v : key.values) {
@@ -188,7 +190,7 @@ class Walk {
       for (const Row& r : rows)
         if (Same(r.name, v.name)) row = &r;
       if (row != nullptr) {
-        Check(v, *row, path);
+        Check(v, *row, path, std::find(unused.begin(), unused.end(), row->name) == unused.end());
         continue;
       }
       std::string other;
@@ -204,8 +206,9 @@ class Walk {
     }
   }
 
-  // A value of a known name: its type and size, then its number's range.
-  void Check(const Value& v, const Row& row, const std::string& path) {
+  // A value of a known name: its type and size, then (when it is used) its
+  // number's range.
+  void Check(const Value& v, const Row& row, const std::string& path, bool used) {
     const ValueSpec& spec = *row.spec;
     const reference::ValueText* text = reference::TextOf(spec);
     bool number = spec.Kind == NumberKind || spec.Kind == FlagKind;
@@ -247,6 +250,7 @@ class Walk {
       return;
     }
     long long value = ReadNumber(v, 0, spec.Unsigned);
+    if (!used) return;
     if (!reference::InRange(spec, value)) {
       std::string outside = text != nullptr ? text->outside : "";
       if (row.name == "KeyMapCode" || row.name == "KeyCode") outside = "its low byte is sent, " + VkWords((long)value);
@@ -365,12 +369,15 @@ class Walk {
   // ------------------------------------------------------------- rules
 
   void Rule(const Key& key, const std::string& path, const DumpedRule& rule, const DumpedBinding& binding, size_t at) {
-    Values(key, path, reference::Rows(RuleLevel, 0), "in a rule", reference::Rows(BindingLevel, 0));
+    long mode = rule.values.Number("KeyMode");
+    std::vector<std::string> unused;
+    if (mode != 1) unused = {"KeyMapCode", "KeyRepeatInterval"};
+    else if (!rule.values.Number("RepeatKey")) unused = {"KeyRepeatInterval"};
+    Values(key, path, reference::Rows(RuleLevel, 0), "in a rule", reference::Rows(BindingLevel, 0), unused);
     bool fallback = rule.name == reference::FallbackRuleName();
     long match = rule.values.Number("MatchType");
     std::string text = rule.values.Text("WindowText");
     if (!fallback && match >= 0 && match <= 2) Chosen(key, path, binding, at, match, text);
-    long mode = rule.values.Number("KeyMode");
     bool takes = rule.values.Number("ProcessKey") != 0;
     bool acts = mode == 1 || !rule.actions.empty();
     if (!takes && acts)

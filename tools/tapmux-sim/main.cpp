@@ -14,6 +14,9 @@
 #include "run.h"
 #include "timeline_svg.h"
 
+#include <compile.h>
+#include <reg_tree.h>
+
 #include <cesim/device.h>
 #include <cesim/registry.h>
 
@@ -37,6 +40,18 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The .reg file of a readable configuration (tapmux-conf's compiler).
+sim::RegistryFile CompiledConfig(const std::string& name) {
+  conf::RegKey tree;
+  std::vector<conf::Error> errors;
+  if (!conf::Compile(ReadFile(name), &tree, nullptr, &errors)) {
+    std::string report = conf::Describe(name, errors);
+    throw BadInput{report.substr(0, report.size() - 1)};
+  }
+  // Findings name the compiled file's lines, which `tapmux-conf compile` shows.
+  return sim::RegistryFile{name + " (compiled)", conf::RegFile(tree)};
 }
 
 // Every .reg text and edit parses, before anything runs.
@@ -128,6 +143,7 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
   if (in.script.keys.empty() && !args.keys.empty() &&
       !sim::ParseScript("keys " + args.keys + "\n", "--keys", &in.script, &error))
     throw BadInput{error};
+  for (auto& name : args.configFiles) in.options.registry.push_back(CompiledConfig(name));
   for (auto& name : args.registryFiles) in.options.registry.push_back({name, ReadFile(name)});
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())

@@ -1,36 +1,59 @@
-// host.exe: a host keyboard driver for tapmux.dll on Windows. It holds a key
-// table and three key entry points in its own image, loads the module, binds
-// it with Init and replays a key script through KeyTrap on its own thread,
-// while a window of its own, run by another thread, is in front and records
-// what arrives there.
-#include "host_windows.h"
-#include "observations.h"
-#include "probe.h"
-#include "script.h"
+// host.exe: tapmux-sim's scenarios against the real tapmux.dll on Windows.
+// It is the host keyboard driver (a key table and three key entry points in
+// its own image, KeyTrap called on its own thread) and runs the script's
+// world around the module (run.h), then prints the trace in tapmux-sim's
+// format (without notes): the lines of the host and its world, and those the
+// module's mappings recorded.
+//
+// Exit codes: 0 the run ended, 1 a fault of the run (reported on stderr),
+// 2 bad input or a command without a counterpart on Windows.
+#include "run.h"
+#include "text.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
 
 const wchar_t Usage[] =
-    L"usage: host.exe [--module PATH] SCRIPT\n"
-    L"       host.exe --probe FILE CODE [ARGS...]\n"
-    L"Runs the key script SCRIPT against tapmux.dll (by default the one next to host.exe).\n"
-    L"The commands are listed in windows/host/script.h. Exit code 0: the script passed.\n";
+    L"usage: host.exe [--module PATH] [--registry FILE.reg]... [--boot] [--exit-loaded] SCRIPT\n"
+    L"Runs tapmux-sim's scenario SCRIPT against tapmux.dll (by default the one next to host.exe)\n"
+    L"on the real clock and prints its trace. The script's options line may give --boot and\n"
+    L"--registry (a path relative to the script's folder); --tick-start cannot be honoured on the\n"
+    L"real clock and is named on stderr. --exit-loaded ends the process after the wind-down with\n"
+    L"the module still loaded, instead of unloading it. Exit code 0: the run ended.\n";
+
+struct Arguments {
+  std::wstring module, script;
+  std::vector<std::wstring> registry;
+  bool boot = false;
+  bool exitLoaded = false;
+};
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
 
-std::wstring FullPath(const wchar_t* path) {
+std::wstring FullPath(const std::wstring& path) {
   wchar_t full[MAX_PATH];
-  DWORD length = GetFullPathNameW(path, MAX_PATH, full, NULL);
-  return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring(path);
+  DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, NULL);
+  return length > 0 && length < MAX_PATH ? std::wstring(full) : path;
 }
 
-// A folder of this run for the mapped calls' record, probes and imports.
+bool ReadText(const std::wstring& path, std::string* text) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  *text = bytes.str();
+  return true;
+}
+
+// A folder of this run for the mapped calls' record and the imports.
 std::wstring MakeTempDir() {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
@@ -39,35 +62,95 @@ std::wstring MakeTempDir() {
   return dir;
 }
 
+// The options line's --boot and --registry; --tick-start is named.
+bool ApplyOptionsLine(const std::string& text, Arguments* args) {
+  std::vector<std::string> options;
+  std::string error;
+  if (!sim::ScriptOptions(text, Narrow(args->script), &options, &error)) {
+    std::fprintf(stderr, "host: %s\n", error.c_str());
+    return false;
+  }
+  std::vector<std::wstring> own;
+  for (size_t i = 0; i < options.size(); i++) {
+    if (options[i] == "--boot") {
+      args->boot = true;
+    } else if (options[i] == "--registry" && i + 1 < options.size()) {
+      own.push_back(FullPath(FolderOf(args->script) + L"\\" + Widen(options[++i])));
+    } else if (options[i] == "--tick-start" && i + 1 < options.size()) {
+      std::fprintf(stderr, "host: --tick-start %s: the real clock starts where it is\n", options[++i].c_str());
+    } else {
+      std::fprintf(stderr, "host: the options line's %s has no counterpart here\n", options[i].c_str());
+      return false;
+    }
+  }
+  args->registry.insert(args->registry.begin(), own.begin(), own.end());
+  return true;
+}
+
+bool ReadArguments(int argc, wchar_t** argv, Arguments* args) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(NULL, self, MAX_PATH);
+  args->module = FolderOf(self) + L"\\tapmux.dll";
+  for (int i = 1; i < argc; i++) {
+    std::wstring a = argv[i];
+    if (a == L"--module" && i + 1 < argc) {
+      args->module = FullPath(argv[++i]);
+    } else if (a == L"--registry" && i + 1 < argc) {
+      args->registry.push_back(FullPath(argv[++i]));
+    } else if (a == L"--boot") {
+      args->boot = true;
+    } else if (a == L"--exit-loaded") {
+      args->exitLoaded = true;
+    } else if (a.compare(0, 1, L"-") == 0 || !args->script.empty()) {
+      return false;
+    } else {
+      args->script = FullPath(a);
+    }
+  }
+  return !args->script.empty();
+}
+
+void Print(const RunResult& result, bool boot) {
+  for (const TraceLine& line : result.trace)
+    if (boot || line.time >= 0) std::printf("%ld %s\n", (long)line.time, line.text.c_str());
+  std::vector<LONG> late = result.lateness;
+  std::sort(late.begin(), late.end());
+  if (!late.empty())
+    std::fprintf(stderr, "host: %u timed lines, late by %ld ms at the median and %ld ms at most\n",
+                 (unsigned)late.size(), (long)late[late.size() / 2], (long)late.back());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc >= 2 && std::wcscmp(argv[1], L"--probe") == 0) return RunProbe(argc, argv);
-  ScriptPaths paths;
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(NULL, self, MAX_PATH);
-  paths.BinDir = FolderOf(self);
-  paths.Module = paths.BinDir + L"\\tapmux.dll";
-  int at = 1;
-  if (argc >= 3 && std::wcscmp(argv[1], L"--module") == 0) {
-    paths.Module = FullPath(argv[2]);
-    at = 3;
-  }
-  if (argc != at + 1 || std::wcscmp(argv[at], L"--help") == 0) {
-    std::fputws(Usage, argc == at + 1 ? stdout : stderr);
-    return argc == at + 1 ? 0 : 2;
-  }
-  paths.Script = FullPath(argv[at]);
-  paths.TempDir = MakeTempDir();
-  std::wstring record = paths.TempDir + L"\\calls.log";
-  DeleteFileW(record.c_str());
-  SetEnvironmentVariableW(L"TAPMUX_WIN32_LOG", record.c_str());
-  FollowRecordFile(record);
-  if (!StartWindows()) {
-    std::printf("FAIL the host's window cannot be opened\n");
+  Arguments args;
+  if (!ReadArguments(argc, argv, &args)) {
+    std::fputws(Usage, stderr);
     return 2;
   }
-  int result = RunScript(paths);
+  std::string text, error;
+  sim::Script script;
+  if (!ReadText(args.script, &text)) {
+    std::fprintf(stderr, "host: %s cannot be read\n", Narrow(args.script).c_str());
+    return 2;
+  }
+  if (!ApplyOptionsLine(text, &args)) return 2;
+  if (!sim::ParseScript(text, Narrow(args.script), &script, &error) ||
+      !(error = WithoutCounterpart(script, Narrow(args.script))).empty()) {
+    std::fprintf(stderr, "host: %s\n", error.c_str());
+    return 2;
+  }
+  RunPaths paths;
+  paths.module = args.module;
+  paths.binDir = FolderOf(args.module);
+  paths.tempDir = MakeTempDir();
+  paths.keepLoaded = args.exitLoaded;
+  SetCurrentDirectoryW(L"C:\\");
+  RunResult result = RunScenario(script, args.registry, paths);
+  Print(result, args.boot);
   std::fflush(stdout);
-  return result;
+  if (!result.problem.empty()) std::fprintf(stderr, "host: %s\n", result.problem.c_str());
+  int code = result.problem.empty() ? 0 : 1;
+  if (args.exitLoaded) ExitProcess(code);  // the module's detach at process exit
+  return code;
 }

@@ -18,7 +18,6 @@ KeyTrapProc KeyTrap;
 
 std::mutex ThreadsLock;
 std::set<DWORD> ThreadsBeforeLoad;
-std::set<DWORD> HostThreads;
 
 std::set<DWORD> ThreadsOfThisProcess() {
   std::set<DWORD> threads;
@@ -37,7 +36,7 @@ std::set<DWORD> ModuleThreadsLeft() {
   std::set<DWORD> left;
   std::lock_guard<std::mutex> hold(ThreadsLock);
   for (DWORD id : ThreadsOfThisProcess())
-    if (!ThreadsBeforeLoad.count(id) && !HostThreads.count(id)) left.insert(id);
+    if (!ThreadsBeforeLoad.count(id)) left.insert(id);
   return left;
 }
 
@@ -91,9 +90,4 @@ bool UnloadModule(DWORD timeoutMs, std::string* problem) {
   if (left.empty()) return true;
   *problem = std::to_string(left.size()) + " thread(s) of the module still running";
   return false;
-}
-
-void NoteHostThread(DWORD threadId) {
-  std::lock_guard<std::mutex> hold(ThreadsLock);
-  HostThreads.insert(threadId);
 }

@@ -14,6 +14,3 @@ int TrapKey(int eventType, int keyIndex);
 // FreeLibrary, then waits up to `timeoutMs` for the module's threads to be
 // gone; false with the reason otherwise.
 bool UnloadModule(DWORD timeoutMs, std::string* problem);
-
-// A thread the host itself started after the module was loaded.
-void NoteHostThread(DWORD threadId);

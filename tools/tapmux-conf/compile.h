@@ -1,0 +1,22 @@
+// Compiling the readable format into the registry tree the module reads:
+// HKEY_LOCAL_MACHINE\Software\Quorvane with its settings, exception lists,
+// keys, rules and actions.
+#pragma once
+
+#include "document.h"
+#include "key_table.h"
+#include "reg_tree.h"
+
+#include <string>
+#include <vector>
+
+namespace conf {
+
+// The tree `toml` describes, and the key table it names; false with every
+// error found, in the order of the file.
+bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<Error>* errors);
+
+// "FILE:LINE:COLUMN: what", a line each.
+std::string Describe(const std::string& file, const std::vector<Error>& errors);
+
+}  // namespace conf

@@ -1,0 +1,59 @@
+#include "reg_tree.h"
+
+#include <cesim/device.h>
+#include <cesim/registry.h>
+
+#include <text/utf8.h>
+
+namespace conf {
+
+RegKey& RegKey::Subkey(const std::u16string& subkeyName) {
+  for (RegKey& key : subkeys)
+    if (key.name == subkeyName) return key;
+  subkeys.push_back(RegKey{subkeyName, {}, {}});
+  return subkeys.back();
+}
+
+void RegKey::SetNumber(const std::u16string& valueName, DWORD number) {
+  values.push_back(RegValue{valueName, REG_DWORD,
+                            {(BYTE)number, (BYTE)(number >> 8), (BYTE)(number >> 16), (BYTE)(number >> 24)}});
+}
+
+void RegKey::SetText(const std::u16string& valueName, const std::u16string& text) {
+  RegValue value{valueName, REG_SZ, {}};
+  for (char16_t c : text + u'\0') {
+    value.data.push_back((BYTE)c);
+    value.data.push_back((BYTE)(c >> 8));
+  }
+  values.push_back(value);
+}
+
+ScratchDevice::ScratchDevice() { cesim::Boot(); }
+ScratchDevice::~ScratchDevice() { cesim::Shutdown(); }
+
+void WriteTree(HKEY parent, const RegKey& key) {
+  HKEY handle = NULL;
+  if (RegCreateKeyExW(parent, key.name.c_str(), 0, NULL, 0, 0, NULL, &handle, NULL) != ERROR_SUCCESS) return;
+  for (const RegValue& value : key.values)
+    RegSetValueExW(handle, value.name.c_str(), 0, value.type, value.data.data(), (DWORD)value.data.size());
+  for (const RegKey& subkey : key.subkeys) WriteTree(handle, subkey);
+  RegCloseKey(handle);
+}
+
+std::string RegFile(const RegKey& tree) {
+  ScratchDevice device;
+  WriteTree(HKEY_LOCAL_MACHINE, tree);
+  std::string deletion = "\n[-HKEY_LOCAL_MACHINE\\" + text::Narrow(tree.name) + "]\n";
+  std::string text = cesim::reg::Export(HKEY_LOCAL_MACHINE, tree.name);
+  // Windows reads a file without a byte order mark in its ANSI code page,
+  // and the hex(1) data of such a file as ANSI text too.
+  bool ascii = text.find("hex(") == std::string::npos;
+  for (char c : text) ascii = ascii && (unsigned char)c < 0x80;
+  if (ascii) return text.insert(text.find('\n') + 1, deletion);
+  std::string wide = cesim::reg::ExportFile(HKEY_LOCAL_MACHINE, tree.name);
+  std::string lines;
+  for (char c : deletion) lines += c == '\n' ? std::string("\r\0\n\0", 4) : std::string(1, c) + '\0';
+  return wide.insert(wide.find(std::string("\r\0\n\0", 4)) + 4, lines);
+}
+
+}  // namespace conf

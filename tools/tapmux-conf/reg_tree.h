@@ -1,0 +1,49 @@
+// The registry tree the compiler builds, as plain data, and its .reg file,
+// written by cesim's exporter from a scratch device.
+#pragma once
+
+#include <cesim/ce.h>
+
+#include <string>
+#include <vector>
+
+namespace conf {
+
+struct RegValue {
+  std::u16string name;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+struct RegKey {
+  std::u16string name;
+  std::vector<RegValue> values;  // in the order they are written
+  std::vector<RegKey> subkeys;
+
+  RegKey& Subkey(const std::u16string& subkeyName);  // made when missing
+  void SetNumber(const std::u16string& valueName, DWORD number);
+  void SetText(const std::u16string& valueName, const std::u16string& text);  // REG_SZ with its NUL
+};
+
+// A simulated device booted for as long as it lives, to hold a registry.
+// Only one device runs at a time: none may be running when it is made.
+class ScratchDevice {
+ public:
+  ScratchDevice();
+  ~ScratchDevice();
+  ScratchDevice(const ScratchDevice&) = delete;
+  ScratchDevice& operator=(const ScratchDevice&) = delete;
+};
+
+// Writes `key` (its name a path) and its subtree under `parent`.
+void WriteTree(HKEY parent, const RegKey& key);
+
+// The .reg file of `tree` (its name the path under HKEY_LOCAL_MACHINE):
+// a line that deletes the key first, so that importing the file leaves the
+// tree exactly as given, then the tree as the registry editor exports it:
+// ASCII text when it is all ASCII with no string given as hex(1) bytes (one
+// with control characters), else UTF-16LE with its byte order mark.
+// Boots a scratch device for the export.
+std::string RegFile(const RegKey& tree);
+
+}  // namespace conf
