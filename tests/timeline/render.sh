@@ -1,12 +1,13 @@
 #!/bin/sh
-# Renders the bundled example's timeline in headless Chromium: the page must
-# parse (no parser error in its document) and its screenshot must be the
-# picture's size and show its colours (the background, a taken press, a
+# Renders the bundled example's timeline, the README's picture (which
+# current.sh keeps what --timeline draws), in headless Chromium: the page
+# must parse (no parser error in its document) and its screenshot must be
+# the picture's size and show its colours (the background, a taken press, a
 # gesture, a KeyPressTimeout window). Exit 77 (skipped) without Chromium or
 # without the PNG checker, which needs zlib's headers.
-# Usage: render.sh PNG_CHECK TAPMUX_SIM SOURCE_DIR
+# Usage: render.sh PNG_CHECK PICTURE.svg
 set -u
-check=$1 sim=$2 source=$3
+check=$1 picture=$2
 browser=$(command -v chromium || true)
 if [ -z "$browser" ]; then
   echo "skipped: chromium is not installed (tools/ensure-packages timeline installs it, as root)"
@@ -18,12 +19,7 @@ if [ -z "$check" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! "$sim" --registry "$source/examples/tapmux.reg" --timeline "$work/example.svg" "$source/examples/tour.sim" \
-    >/dev/null 2>"$work/errors"; then
-  echo "tapmux-sim failed:"
-  cat "$work/errors"
-  exit 1
-fi
+cp "$picture" "$work/example.svg"
 set -- $(sed -n 's/^<svg [^>]* width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' "$work/example.svg")
 width=$1 height=$2
 # As root Chromium runs only without its sandbox; a profile of its own and

@@ -303,53 +303,45 @@ class Drawing {
     return height;
   }
 
+  // How each kind of tick is drawn: its reach above and below the bar (in
+  // tenths), its ink, and the triangle that points the way a key went.
+  struct TickStyle {
+    const char* cls;
+    int64_t above, below;
+    const char* ink;
+    const char* width;
+    const char* dash;
+    int triangle;  // 1 above the bar pointing down, -1 below it pointing up, 0 none
+  };
+
+  static const TickStyle& StyleOf(TickKind kind) {
+    static const std::map<TickKind, TickStyle> styles = {
+        {TickKind::InjectedDown, {"tick injected-down", 50, 30, kInjected, "2", "", 1}},
+        {TickKind::Repeat, {"tick repeat", 30, 30, kInjected, "1", "", 0}},
+        {TickKind::InjectedUp, {"tick injected-up", 30, 50, kInjected, "2", "", -1}},
+        {TickKind::ThroughHost, {"tick host", 60, 60, kHost, "1.5", "2 2", 0}},
+        {TickKind::Event, {"tick event", 40, 40, kInk, "1.5", "", 0}},
+    };
+    return styles.at(kind);
+  }
+
   void DrawTick(const Tick& tick, int64_t barTop) {
+    const TickStyle& style = StyleOf(tick.kind);
     int64_t x = scale_.X(tick.time), top = barTop * 10, bottom = (barTop + kBar) * 10;
-    Attributes a;
-    std::string triangle;
-    switch (tick.kind) {
-      case TickKind::InjectedDown:
-        a = {{"class", "tick injected-down"},
-             {"y1", Px(top - 50)},
-             {"y2", Px(bottom + 30)},
-             {"stroke", kInjected},
-             {"stroke-width", "2"}};
-        triangle = "M" + Px(x - 40) + " " + Px(top - 80) + "h8l-4 6z";
-        break;
-      case TickKind::Repeat:
-        a = {{"class", "tick repeat"},
-             {"y1", Px(top - 30)},
-             {"y2", Px(bottom + 30)},
-             {"stroke", kInjected},
-             {"stroke-width", "1"}};
-        break;
-      case TickKind::InjectedUp:
-        a = {{"class", "tick injected-up"},
-             {"y1", Px(top - 30)},
-             {"y2", Px(bottom + 50)},
-             {"stroke", kInjected},
-             {"stroke-width", "2"}};
-        triangle = "M" + Px(x - 40) + " " + Px(bottom + 80) + "h8l-4-6z";
-        break;
-      case TickKind::ThroughHost:
-        a = {{"class", "tick host"}, {"y1", Px(top - 60)},    {"y2", Px(bottom + 60)},
-             {"stroke", kHost},      {"stroke-width", "1.5"}, {"stroke-dasharray", "2 2"}};
-        break;
-      case TickKind::Event:
-        a = {{"class", "tick event"},
-             {"y1", Px(top - 40)},
-             {"y2", Px(bottom + 40)},
-             {"stroke", kInk},
-             {"stroke-width", "1.5"}};
-        break;
-    }
-    a.insert(a.begin() + 1, std::make_pair(std::string("x1"), Px(x)));
-    a.insert(a.begin() + 3, std::make_pair(std::string("x2"), Px(x)));
-    if (triangle.empty()) return lanes_.Leaf("line", a, Joined(tick.hover));
-    lanes_.Open("g", {{"class", a[0].second}}, Joined(tick.hover));
-    a[0].second = "stem";
-    lanes_.Leaf("line", a);
-    lanes_.Leaf("path", {{"d", triangle}, {"fill", kInjected}});
+    Attributes line = {{"class", style.cls},
+                       {"x1", Px(x)},
+                       {"y1", Px(top - style.above)},
+                       {"x2", Px(x)},
+                       {"y2", Px(bottom + style.below)},
+                       {"stroke", style.ink},
+                       {"stroke-width", style.width}};
+    if (*style.dash) line.push_back({"stroke-dasharray", style.dash});
+    if (style.triangle == 0) return lanes_.Leaf("line", line, Joined(tick.hover));
+    lanes_.Open("g", {{"class", style.cls}}, Joined(tick.hover));
+    line[0].second = "stem";
+    lanes_.Leaf("line", line);
+    std::string tip = style.triangle > 0 ? Px(top - 80) + "h8l-4 6z" : Px(bottom + 80) + "h8l-4-6z";
+    lanes_.Leaf("path", {{"d", "M" + Px(x - 40) + " " + tip}, {"fill", style.ink}});
     lanes_.Close();
   }
 
