@@ -448,7 +448,7 @@ class Collector {
   // learning mode, which have lanes and rows of their own) as marks, with
   // the configuration application's lines of the moment.
   void Commands() {
-    std::vector<std::string> lines = Lines(in_.scriptText);
+    std::vector<std::string> lines = SplitLines(in_.scriptText);
     std::vector<Span>& fg = timeline_.changes.foreground;
     fg.push_back({INT64_MIN, 0, "shell32.exe", {"the shell's desktop, <DesktopExplorerWindow \"Desktop\">"}});
     std::vector<Mark> marks;
@@ -484,15 +484,6 @@ class Collector {
       merged.back().label += ", " + m.label;
       merged.back().hover.insert(merged.back().hover.end(), m.hover.begin(), m.hover.end());
     }
-  }
-
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines.push_back(text.substr(start, nl - start));
-    lines.push_back(text.substr(start));
-    return lines;
   }
 
   static bool Marked(Op op) {
