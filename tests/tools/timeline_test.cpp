@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -316,6 +319,39 @@ TEST(TimelineTest, Ranges) {
       EXPECT_EQ(to, c.to) << c.text;
     }
   }
+}
+
+// The README's picture: no two texts overlap (each as wide as the
+// monospaced font makes it, 0.6 em a character, from its baseline up).
+TEST(TimelineTest, TheExamplePictureHasNoTextOverTheOther) {
+  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/docs/timeline-example.svg", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  xml::Node root;
+  std::string error;
+  ASSERT_TRUE(xml::Read(text, &root, &error)) << error;
+  struct Box {
+    double left, right, top, bottom;
+    std::string text;
+  };
+  std::vector<Box> boxes;
+  std::function<void(const xml::Node&, double)> collect = [&](const xml::Node& node, double size) {
+    if (node.Has("font-size")) size = node.Number("font-size");
+    if (node.name == "text") {
+      double width = (double)svg::TextWidth(node.text, 10) / 100 * size, x = node.Number("x"), y = node.Number("y");
+      std::string anchor = node.Attribute("text-anchor");
+      double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+      boxes.push_back({left, left + width, y - size * 0.8, y + size * 0.2, node.text});
+    }
+    for (const xml::Node& child : node.children) collect(child, size);
+  };
+  collect(root, 0);
+  ASSERT_GT(boxes.size(), 40u);
+  for (size_t i = 0; i < boxes.size(); i++)
+    for (size_t j = i + 1; j < boxes.size(); j++) {
+      const Box &a = boxes[i], &b = boxes[j];
+      bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      EXPECT_FALSE(meet) << "\"" << a.text << "\" and \"" << b.text << "\"";
+    }
 }
 
 // The reader the tests above rely on refuses what is not well-formed.

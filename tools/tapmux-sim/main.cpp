@@ -182,11 +182,13 @@ void Warn(const Input& in) {
     std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
-// --timeline: the file must take the picture, which is drawn after the run.
+// --timeline: the file must take the picture, which is drawn after the run
+// (a run that halts leaves no file it did not find).
 void CheckWritable(const std::string& path) {
   if (path.empty()) return;
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) throw BadInput{path + ": cannot be written"};
+  bool existed = std::ifstream(path).good();
+  if (!std::ofstream(path, std::ios::binary | std::ios::app)) throw BadInput{path + ": cannot be written"};
+  if (!existed) std::remove(path.c_str());
 }
 
 void DrawTimeline(const sim::Arguments& args, const Input& in, const std::string& text, const sim::Outcome& outcome) {
