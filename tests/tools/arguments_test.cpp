@@ -99,6 +99,12 @@ TEST(ArgumentsTest, BadInput) {
       {"", "--lint", "--lint: 1 required FILE missing"},
       {"", "x.sim --lint a.reg", "--lint takes configuration files, not a script"},
       {"--lint a.reg", "x.sim", "dir/s.sim:1: --lint belongs on the command line (the options line)"},
+      {"--timeline t.svg", "x.sim", "dir/s.sim:1: --timeline belongs on the command line (the options line)"},
+      {"", "--timeline-range 0..100 x.sim", "--timeline-range needs --timeline FILE.svg"},
+      {"", "--timeline t.svg --lint a.reg", "--timeline draws the run of a script: no script given"},
+      {"", "--timeline t.svg --timeline-range 100..100 x.sim", "--timeline-range 100..100: the range ends before it begins"},
+      {"--timeline-range 5", "x.sim",
+       "dir/s.sim:1: --timeline-range takes A..B in milliseconds of script time, not \"5\" (the options line)"},
   };
   for (const Case& c : cases) {
     sim::Arguments a;
@@ -132,6 +138,19 @@ TEST(ArgumentsTest, LintAndDumpNeedNoScript) {
   }
 }
 
+// The picture's file is the caller's; the part of the run it shows may come
+// from the script's options line.
+TEST(ArgumentsTest, TimelineAndItsRange) {
+  sim::Arguments a;
+  ASSERT_EQ(Read("--timeline-range -2001..500", "--check --timeline t.svg x.sim", &a), "");
+  EXPECT_EQ(a.timeline, "t.svg");
+  EXPECT_EQ(a.timelineRange, "-2001..500");
+  EXPECT_TRUE(a.check);
+  sim::Arguments b;
+  ASSERT_EQ(Read("--timeline-range 0..10", "--timeline t.svg --timeline-range 5..6 x.sim", &b), "");
+  EXPECT_EQ(b.timelineRange, "5..6");
+}
+
 TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
   for (const char* words : {"--help", "-h", "x.sim -h"}) {
     sim::Arguments a;
@@ -142,6 +161,7 @@ TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
   std::string help = sim::HelpText();
   for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
                            "-h,--help", "--explain", "--dump", "--keys", "--lint FILE", "--module FILE",
+                           "--timeline FILE.svg", "--timeline-range A..B",
                            "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
                            ">! TEXT", "Exit codes"})
     EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;

@@ -2,6 +2,7 @@
 
 #include "nearest.h"
 #include "script.h"
+#include "timeline.h"
 
 #include <CLI/CLI.hpp>
 
@@ -82,6 +83,10 @@ void Declare(CLI::App& app, Arguments* a) {
       ->expected(1, -1);
   app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
       ->type_name("FILE");
+  app.add_option("--timeline", a->timeline, "draws the run as it happened in virtual time, as an SVG picture")
+      ->type_name("FILE.svg");
+  app.add_option("--timeline-range", a->timelineRange, "the part of the run --timeline draws (default: all of it)")
+      ->type_name("A..B");
   app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
 }
 
@@ -100,7 +105,7 @@ std::string Leftover(const CLI::App& app, const std::string& word) {
 }
 
 struct Given {
-  bool help = false, check = false, script = false, lint = false;
+  bool help = false, check = false, script = false, lint = false, timeline = false, range = false;
 };
 
 bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, std::string* error) {
@@ -123,7 +128,10 @@ bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, st
   given->check = app.count("--check") > 0;
   given->lint = app.count("--lint") > 0;
   given->script = app.count("SCRIPT") > 0;
-  return true;
+  given->timeline = app.count("--timeline") > 0;
+  given->range = app.count("--timeline-range") > 0;
+  int64_t from, to;
+  return a->timelineRange.empty() || ReadTimeRange(a->timelineRange, &from, &to, error);
 }
 
 std::string Folder(const std::string& path) {
@@ -156,6 +164,11 @@ bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::s
     *error = "no script given";
     return false;
   }
+  if (!a->help && (given.timeline || given.range) && (a->timeline.empty() || a->script.empty())) {
+    *error = a->script.empty() ? "--timeline draws the run of a script: no script given"
+                               : "--timeline-range needs --timeline FILE.svg";
+    return false;
+  }
   return true;
 }
 
@@ -165,11 +178,12 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
   size_t before = a->registryFiles.size(), configsBefore = a->configFiles.size();
   std::string kept = a->script;
   bool ok = Parse(words, a, &given, error);
-  if (ok && (given.help || given.check || given.lint || given.script)) {
-    *error = given.help    ? "--help belongs on the command line"
-             : given.check ? "--check belongs on the command line"
-             : given.lint  ? "--lint belongs on the command line"
-                           : "the options line gives no script";
+  if (ok && (given.help || given.check || given.lint || given.timeline || given.script)) {
+    *error = given.help       ? "--help belongs on the command line"
+             : given.check    ? "--check belongs on the command line"
+             : given.lint     ? "--lint belongs on the command line"
+             : given.timeline ? "--timeline belongs on the command line"
+                              : "the options line gives no script";
     ok = false;
   }
   a->script = kept;

@@ -23,6 +23,8 @@ struct Arguments {
   std::string module;                  // the shared object loaded as tapmux.dll; "" for the default
   std::string keys;                    // --keys: key names separated by blanks, "-" for none
   std::vector<std::string> lintFiles;  // --lint: the files to check, .reg or .toml
+  std::string timeline;                // --timeline: the picture's file
+  std::string timelineRange;           // --timeline-range: "A..B", "" for the whole run
   bool help = false;
 };
 
@@ -33,7 +35,7 @@ struct Arguments {
 bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error);
 
 // Reads the options line of `script` over *a. It may give every option but
-// --check, --help, --lint and a script. False with *error "SCRIPT:1: ..." on bad input.
+// --check, --help, --lint, --timeline and a script. False with *error "SCRIPT:1: ..." on bad input.
 bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
                      std::string* error);
 

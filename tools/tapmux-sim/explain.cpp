@@ -24,11 +24,6 @@ bool CallMark(const std::string& text, bool* ends, std::string* call) {
   return text.size() == close + 1 || text.substr(close + 1) == " ends";
 }
 
-struct OpenCall {
-  std::string call;
-  std::vector<ShownLine> lines;
-};
-
 // Where the module's lines go: before trace line i, or beneath it.
 struct Placement {
   std::map<size_t, std::vector<ShownLine>> before, beneath;
@@ -44,16 +39,16 @@ size_t CallLine(const std::vector<TraceEntry>& trace, size_t after, const std::s
 
 }  // namespace
 
-std::vector<ShownLine> Explained(const std::vector<TraceEntry>& trace,
-                                 const std::vector<cesim::DebugLine>& debug) {
-  Placement place;
-  std::map<DWORD, std::vector<OpenCall>> open;  // by thread
-  std::map<DWORD, size_t> loading;              // bindings of a load's values, by thread
-  for (const cesim::DebugLine& line : debug) {
+ModuleNotes ReadNotes(const std::vector<TraceEntry>& trace, const std::vector<cesim::DebugLine>& debug) {
+  ModuleNotes notes;
+  std::map<DWORD, std::vector<CallNotes>> open;  // by thread
+  std::map<DWORD, size_t> loading;               // bindings of a load's values, by thread
+  for (size_t order = 0; order < debug.size(); order++) {
+    const cesim::DebugLine& line = debug[order];
     std::string text, call;
     bool ends = false;
     if (!Module(line, &text)) continue;
-    std::vector<OpenCall>& calls = open[line.thread];
+    std::vector<CallNotes>& calls = open[line.thread];
     if (loading.count(line.thread)) {
       if (text.compare(0, 8, "binding ") == 0) loading[line.thread]++;
       if (text != kEnd) continue;
@@ -66,21 +61,33 @@ std::vector<ShownLine> Explained(const std::vector<TraceEntry>& trace,
       continue;
     } else if (CallMark(text, &ends, &call)) {
       if (!ends) {
-        calls.push_back({call, {}});
+        calls.push_back({call, order, line.after, 0, {}});
         continue;
       }
       if (calls.empty()) continue;
-      OpenCall done = calls.back();
+      CallNotes done = calls.back();
       calls.pop_back();
-      auto& lines = place.beneath[CallLine(trace, line.after, done.call)];
-      lines.insert(lines.end(), done.lines.begin(), done.lines.end());
+      done.line = CallLine(trace, line.after, done.call);
+      notes.calls.push_back(done);
       continue;
     }
-    ShownLine shown{line.time, text, true};
+    ShownLine shown{line.time, text, true, order};
     if (!calls.empty())
-      calls.back().lines.push_back(shown);
+      calls.back().notes.push_back(shown);
     else
-      place.before[line.after].push_back(shown);
+      notes.loose.push_back({line.after, shown});
+  }
+  return notes;
+}
+
+std::vector<ShownLine> Explained(const std::vector<TraceEntry>& trace,
+                                 const std::vector<cesim::DebugLine>& debug) {
+  ModuleNotes notes = ReadNotes(trace, debug);
+  Placement place;
+  for (const LooseNote& loose : notes.loose) place.before[loose.before].push_back(loose.note);
+  for (const CallNotes& call : notes.calls) {
+    auto& lines = place.beneath[call.line];
+    lines.insert(lines.end(), call.notes.begin(), call.notes.end());
   }
   std::vector<ShownLine> out;
   auto add = [&out](const std::vector<ShownLine>& lines, int64_t time, bool retime) {

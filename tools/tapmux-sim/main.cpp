@@ -13,6 +13,7 @@
 #include "notes.h"
 #include "script.h"
 #include "run.h"
+#include "timeline_svg.h"
 
 #include <cesim/device.h>
 #include <cesim/registry.h>
@@ -69,11 +70,7 @@ class Printer {
  public:
   Printer(const sim::Script& script, bool boot) : keys_(script.keys), boot_(boot) {}
 
-  std::string Line(const sim::TraceEntry& entry) const {
-    std::string out = std::to_string(entry.time) + " " + entry.text;
-    std::string note = sim::Note(entry.text, keys_);
-    return note.empty() ? out : out + "  # " + note;
-  }
+  std::string Line(const sim::TraceEntry& entry) const { return sim::PrintedLine(entry.time, entry.text, keys_); }
 
   // The lines that are printed and checked: boot lines only with --boot.
   std::vector<sim::TraceEntry> Shown(const std::vector<sim::TraceEntry>& trace) const {
@@ -182,6 +179,25 @@ void Warn(const Input& in) {
     std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
 }
 
+// --timeline: the file must take the picture, which is drawn after the run
+// (a run that halts leaves no file it did not find).
+void CheckWritable(const std::string& path) {
+  if (path.empty()) return;
+  bool existed = std::ifstream(path).good();
+  if (!std::ofstream(path, std::ios::binary | std::ios::app)) throw BadInput{path + ": cannot be written"};
+  if (!existed) std::remove(path.c_str());
+}
+
+void DrawTimeline(const sim::Arguments& args, const Input& in, const std::string& text, const sim::Outcome& outcome) {
+  if (args.timeline.empty()) return;
+  sim::Timeline timeline = sim::CollectTimeline({in.script, args.script, text, outcome, args.boot});
+  std::string error;
+  if (!args.timelineRange.empty()) sim::ReadTimeRange(args.timelineRange, &timeline.from, &timeline.to, &error);
+  std::ofstream out(args.timeline, std::ios::binary | std::ios::trunc);
+  if (!(out << sim::TimelineSvg(timeline, timeline.from, timeline.to)) || !out.flush())
+    throw BadInput{args.timeline + ": cannot be written"};
+}
+
 int Main(int argc, char** argv) {
   std::string text;
   sim::Arguments args = ReadArguments(std::vector<std::string>(argv + 1, argv + argc), &text);
@@ -191,6 +207,7 @@ int Main(int argc, char** argv) {
   }
   if (!args.lintFiles.empty()) return Lint(args);
   Input in = ReadInput(args, text);
+  CheckWritable(args.timeline);
   Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
@@ -201,6 +218,7 @@ int Main(int argc, char** argv) {
   });
   sim::Outcome outcome = sim::Run(in.script, in.options);
   std::vector<sim::TraceEntry> trace = printer.Shown(outcome.trace);
+  DrawTimeline(args, in, text, outcome);
   if (args.dump) {
     for (auto& block : sim::DumpBlocks(outcome.module))
       std::cout << sim::DumpText(sim::ReadDump(block), printer.Keys());

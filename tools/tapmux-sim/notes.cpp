@@ -5,10 +5,7 @@
 #include <map>
 
 namespace sim {
-namespace {
 
-// The function name and its top-level arguments; false for a line that is
-// not a call.
 bool SplitCall(const std::string& text, std::string* name, std::vector<std::string>* args) {
   size_t open = text.find('(');
   if (open == std::string::npos) return false;
@@ -41,6 +38,8 @@ bool SplitCall(const std::string& text, std::string* name, std::vector<std::stri
   }
   return false;
 }
+
+namespace {
 
 long Int(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
 
@@ -176,6 +175,11 @@ std::string Note(const std::string& text, const KeyNames& keys) {
   std::vector<std::string> args;
   if (!SplitCall(text, &name, &args)) return "";
   return ForCall(name, args, text, keys);
+}
+
+std::string PrintedLine(int64_t time, const std::string& text, const KeyNames& keys) {
+  std::string note = Note(text, keys);
+  return std::to_string(time) + " " + text + (note.empty() ? "" : "  # " + note);
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 // a few device calls mean.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ typedef std::vector<std::optional<std::string>> KeyNames;
 
 // The note for a trace line's text, empty when it has none.
 std::string Note(const std::string& text, const KeyNames& keys);
+
+// A trace line as tapmux-sim prints it: "TIME TEXT", then "  # NOTE".
+std::string PrintedLine(int64_t time, const std::string& text, const KeyNames& keys);
+
+// A trace line's function name and its top-level arguments ("{...}",
+// "<...>" and quoted strings whole); false for a line that is not a call.
+bool SplitCall(const std::string& text, std::string* name, std::vector<std::string>* args);
 
 // "VK_UP" for 38, "'A'" for 65, "VK 7" for a code without a name.
 std::string VirtualKeyName(int code);

@@ -42,8 +42,9 @@ class ScriptRun {
       if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
     cesim::wm::CreateShellDesktop();
-    for (auto& command : script_.commands)
-      if (command.beforeBoot) Apply(command);
+    ran_.assign(script_.commands.size(), 0);
+    for (size_t i = 0; i < script_.commands.size(); i++)
+      if (script_.commands[i].beforeBoot) Run(i);
     module_ = LoadLibraryW(u"tapmux.dll");
     if (module_ == NULL) throw std::runtime_error("tapmux.dll could not be loaded from " + options_.modulePath);
     SimHost::KeyNames names;
@@ -58,15 +59,22 @@ class ScriptRun {
   }
 
   void Play() {
-    for (auto& command : script_.commands) {
-      if (command.beforeBoot) continue;
-      uint64_t due = origin_ + (uint64_t)command.time;
+    for (size_t i = 0; i < script_.commands.size(); i++) {
+      if (script_.commands[i].beforeBoot) continue;
+      uint64_t due = origin_ + (uint64_t)script_.commands[i].time;
       if (cesim::Now() < due) Sleep((DWORD)(due - cesim::Now()));
-      Apply(command);
+      Run(i);
     }
     if (module_ == NULL) return;
     WindDown();
     Unload();
+  }
+
+  // When each command ran, in script time.
+  std::vector<int64_t> Ran() const {
+    std::vector<int64_t> ran;
+    for (uint64_t at : ran_) ran.push_back((int64_t)at - (int64_t)origin_);
+    return ran;
   }
 
   void Shutdown() {
@@ -94,6 +102,11 @@ class ScriptRun {
     FreeLibrary(module_);
     module_ = NULL;
     Sleep(1);  // the workers' exits pass through the loader once it is free
+  }
+
+  void Run(size_t i) {
+    ran_[i] = cesim::Now();
+    Apply(script_.commands[i]);
   }
 
   void Apply(const Command& c) {
@@ -163,6 +176,7 @@ class ScriptRun {
   std::unique_ptr<SimHost> host_;
   HMODULE module_ = NULL;
   uint64_t origin_ = 0;
+  std::vector<uint64_t> ran_;  // cesim::Now() when each command ran
   world::Applications applications_;
 };
 
@@ -183,7 +197,7 @@ Outcome Run(const Script& script, const RunOptions& options) {
     world.Shutdown();
     throw;
   }
-  Outcome outcome{TraceSoFar(), cesim::DebugLines()};
+  Outcome outcome{TraceSoFar(), cesim::DebugLines(), world.Ran()};
   world.Shutdown();
   return outcome;
 }

@@ -37,6 +37,7 @@ constexpr uint64_t kBootMs = 2001;
 struct Outcome {
   std::vector<TraceEntry> trace;          // boot included (negative times), in script time
   std::vector<cesim::DebugLine> module;   // what the module wrote on its debug channel
+  std::vector<int64_t> ran;               // when each of the script's commands ran, in script time
 };
 
 // Runs the script on a freshly booted device and returns what it did.

@@ -527,6 +527,8 @@ class Reader {
   bool unloaded_ = false;
 };
 
+}  // namespace
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -536,8 +538,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
-
-}  // namespace
 
 bool ScriptOptions(const std::string& text, const std::string& fileName, std::vector<std::string>* options,
                    std::string* error) {

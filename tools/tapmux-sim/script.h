@@ -96,6 +96,10 @@ struct CommandForm {
 // Every command the reader knows, and the expectations, in the README's order.
 const std::vector<CommandForm>& CommandForms();
 
+// The script's lines as the reader numbers them (line N is [N - 1]),
+// without their line breaks.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // Splits `TEXT` after a `reg` into the key line and the value line (empty
 // when there is none); false when it does not begin with a key line.
 bool SplitRegEdit(const std::string& text, std::string* keyLine, std::string* valueLine);
