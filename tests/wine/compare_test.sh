@@ -44,6 +44,8 @@ layout='*: layout
 fewer=$(printf '%s\n' "$same" | sed '/^508 /d')
 
 case_ same "$same" "$layout" 0 '0 unlisted'
+case_ world-lines "$same
+402 world <NotesWindow \"Note\"> WM_KEYDOWN 38" "$layout" 0 '0 unlisted'
 case_ unlisted-layout "$same" '' 1 'FAIL s > ChangeDisplaySettingsEx(NULL, {dmSize=220'
 case_ cesim-only "$(printf '%s\n' "$same" | sed '/KeyTrap/d')" "$layout" 1 'FAIL s < KeyTrap(1, 6) = 0'
 case_ cesim-only-listed "$(printf '%s\n' "$same" | sed '/KeyTrap/d')" "$layout

@@ -2,10 +2,11 @@
 // (windows/host's host.exe against the real tapmux.dll), as seeded.sh
 // compares seeded runs: the lines as a set, without their times and notes,
 // the tick counts handed to the host's entry points and the window handle
-// the configuration application hands over left out; then how often each
-// line came. Every line only one side printed, and every line the two
-// printed a different number of times, must be listed in the expected
-// differences, with its reason.
+// the configuration application hands over left out, and without the lines
+// of what the world's applications received ("world ...", which only the
+// Windows world writes); then how often each line came. Every line only one
+// side printed, and every line the two printed a different number of
+// times, must be listed in the expected differences, with its reason.
 //
 //   scenario_compare NAME CESIM-TRACE WINE-TRACE EXPECTED
 //
@@ -63,6 +64,7 @@ std::vector<Line> Read(const std::string& path, bool* ok) {
     long time = std::strtol(raw.c_str(), &end, 10);
     if (end == raw.c_str() || *end != ' ') continue;  // not a trace line
     std::string text = end + 1;
+    if (text.compare(0, 6, "world ") == 0) continue;
     size_t note = text.find("  # ");
     if (note != std::string::npos) text.erase(note);
     lines.push_back({time, WithoutHandle(WithoutTick(text))});

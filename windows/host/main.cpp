@@ -5,8 +5,15 @@
 // format (without notes): the lines of the host and its world, and those the
 // module's mappings recorded.
 //
-// Exit codes: 0 the run ended, 1 a fault of the run (reported on stderr),
-// 2 bad input or a command without a counterpart on Windows.
+// With --check it prints, instead, the report of the script's expectations
+// checked against that trace, by tapmux-sim's own matcher: so a script can
+// check what only the Windows world shows, the "world" lines of what its
+// applications received.
+//
+// Exit codes: 0 the run ended (with --check, every expectation holds), 1 a
+// fault of the run (reported on stderr) or an expectation that fails, 2 bad
+// input or a command without a counterpart on Windows.
+#include "expect.h"
 #include "run.h"
 #include "text.h"
 
@@ -22,18 +29,21 @@
 namespace {
 
 const wchar_t Usage[] =
-    L"usage: host.exe [--module PATH] [--registry FILE.reg]... [--boot] [--exit-loaded] SCRIPT\n"
+    L"usage: host.exe [--module PATH] [--registry FILE.reg]... [--boot] [--exit-loaded] [--check] SCRIPT\n"
     L"Runs tapmux-sim's scenario SCRIPT against tapmux.dll (by default the one next to host.exe)\n"
     L"on the real clock and prints its trace. The script's options line may give --boot and\n"
     L"--registry (a path relative to the script's folder); --tick-start cannot be honoured on the\n"
     L"real clock and is named on stderr. --exit-loaded ends the process after the wind-down with\n"
-    L"the module still loaded, instead of unloading it. Exit code 0: the run ended.\n";
+    L"the module still loaded, instead of unloading it. --check prints the report of the script's\n"
+    L"expectations checked against the trace instead of the trace. Exit code 0: the run ended\n"
+    L"(with --check, every expectation holds).\n";
 
 struct Arguments {
   std::wstring module, script;
   std::vector<std::wstring> registry;
   bool boot = false;
   bool exitLoaded = false;
+  bool check = false;
 };
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
@@ -101,6 +111,8 @@ bool ReadArguments(int argc, wchar_t** argv, Arguments* args) {
       args->boot = true;
     } else if (a == L"--exit-loaded") {
       args->exitLoaded = true;
+    } else if (a == L"--check") {
+      args->check = true;
     } else if (a.compare(0, 1, L"-") == 0 || !args->script.empty()) {
       return false;
     } else {
@@ -110,14 +122,33 @@ bool ReadArguments(int argc, wchar_t** argv, Arguments* args) {
   return !args->script.empty();
 }
 
-void Print(const RunResult& result, bool boot) {
+// The lines printed and checked: boot lines only with --boot.
+std::vector<sim::TraceEntry> Shown(const RunResult& result, bool boot) {
+  std::vector<sim::TraceEntry> shown;
   for (const TraceLine& line : result.trace)
-    if (boot || line.time >= 0) std::printf("%ld %s\n", (long)line.time, line.text.c_str());
+    if (boot || line.time >= 0) shown.push_back({line.time, line.text});
+  return shown;
+}
+
+std::string Line(const sim::TraceEntry& e) { return std::to_string(e.time) + " " + e.text; }
+
+// The trace, or with --check the expectations' report; whether they hold.
+bool Print(const RunResult& result, const sim::Script& script, const Arguments& args) {
+  std::vector<sim::TraceEntry> trace = Shown(result, args.boot);
+  bool holds = true;
+  if (args.check) {
+    sim::CheckResult checked = sim::Check(script.expectations, trace);
+    std::fputs(sim::Report(checked, trace, Narrow(args.script), Line).c_str(), stdout);
+    holds = checked.ok();
+  } else {
+    for (const sim::TraceEntry& e : trace) std::printf("%s\n", Line(e).c_str());
+  }
   std::vector<LONG> late = result.lateness;
   std::sort(late.begin(), late.end());
   if (!late.empty())
     std::fprintf(stderr, "host: %u timed lines, late by %ld ms at the median and %ld ms at most\n",
                  (unsigned)late.size(), (long)late[late.size() / 2], (long)late.back());
+  return holds;
 }
 
 }  // namespace
@@ -140,6 +171,10 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "host: %s\n", error.c_str());
     return 2;
   }
+  if (args.check && script.expectations.empty()) {
+    std::fprintf(stderr, "host: %s: nothing to check: the script has no expectations\n", Narrow(args.script).c_str());
+    return 2;
+  }
   RunPaths paths;
   paths.module = args.module;
   paths.binDir = FolderOf(args.module);
@@ -147,10 +182,10 @@ int wmain(int argc, wchar_t** argv) {
   paths.keepLoaded = args.exitLoaded;
   SetCurrentDirectoryW(L"C:\\");
   RunResult result = RunScenario(script, args.registry, paths);
-  Print(result, args.boot);
+  bool holds = Print(result, script, args);
   std::fflush(stdout);
   if (!result.problem.empty()) std::fprintf(stderr, "host: %s\n", result.problem.c_str());
-  int code = result.problem.empty() ? 0 : 1;
+  int code = result.problem.empty() && holds ? 0 : 1;
   if (args.exitLoaded) ExitProcess(code);  // the module's detach at process exit
   return code;
 }

@@ -306,7 +306,7 @@ std::string WithoutCounterpart(const sim::Script& script, const std::string& scr
 
 RunResult RunScenario(const sim::Script& script, const std::vector<std::wstring>& registry, const RunPaths& paths) {
   std::wstring record = paths.tempDir + L"\\calls.log";
-  DeleteFileW(record.c_str());
+  DeleteRecords(record);
   SetEnvironmentVariableW(L"TAPMUX_WIN32_LOG", record.c_str());
   ScenarioRun run(script, paths);
   run.Boot(registry);

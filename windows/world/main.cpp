@@ -68,8 +68,12 @@ DWORD WINAPI Reader(LPVOID) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  world::RecordApart();
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (in == NULL || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_PIPE) return 0;
+  if (in == NULL || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_PIPE) {
+    world::ObserveStart();
+    return 0;
+  }
   WNDCLASSW commands = {};
   commands.lpfnWndProc = CommandProc;
   commands.hInstance = instance;

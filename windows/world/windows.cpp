@@ -27,6 +27,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     TrayStatus = wParam ? 1 : 0;
     return 0;
   }
+  if (window != Tray) world::Observe(window, message, wParam, lParam);
   if (message == WM_CLOSE && IgnoringClose.count(window)) return 0;
   if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_CLOSE)) return 0;
   return DefWindowProcW(window, message, wParam, lParam);

@@ -17,7 +17,9 @@
 //   exit                                     the process ends
 //
 // A trace line comes after the tick count it was made at. Started without
-// standard input (as a program the module opens), it ends at once.
+// standard input (as a program the module opens), it writes its command
+// line to the record and ends at once. What its windows receive goes to the
+// record too (observe.cpp).
 #pragma once
 
 #include <windows.h>
@@ -34,6 +36,14 @@ HWND FirstWindow();
 
 // The configuration application's side: send and close-control.
 std::string Speak(const std::vector<std::string>& command);
+
+// What a window of the world received, and this program's start as one the
+// module opened, as "world" lines of the record.
+// RecordApart first: the record is a file of this process's own,
+// TAPMUX_WIN32_LOG's name with ".world-PID" added.
+void RecordApart();
+void Observe(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ObserveStart();
 
 // A script's registry edit: [KEY] and a value line, [KEY] alone, [-KEY].
 std::string ApplyRegistryEdit(const std::string& keyLine, const std::string& valueLine);
