@@ -4,7 +4,7 @@
 // entry points and load), through the module's whole life in one process:
 // no control window before the load; no key names and no FN key before
 // Init; the key names and the FN key after it; a reply to something that is
-// no window not sent; learning on for a non-window changing nothing;
+// no window not sent; a reload; learning on for a non-window changing nothing;
 // learning by tapmux-ctl, and learning left on when its window goes away;
 // no control window after the unload; and a second load in the same
 // process with a new control window and the start-up load again. Each step
@@ -194,6 +194,8 @@ int wmain(int argc, wchar_t** argv) {
           "      the record has SendMessageW(0x1234, ...)\n");
   WaitForStartupLoad(loadedAt);
   Press(Camera, 0, "the configuration is loaded at start-up");
+  Ctl(L"settings-changed", "settings-changed = 0\n", 0);
+  Press(Camera, 0, "the configuration is loaded again");
   Learning();
   Unload();
   Ctl(L"fn-key", "no control window\n", 1);

@@ -86,10 +86,10 @@ class ScenarioRun {
       result_.lateness.push_back((LONG)(ce_calls::Now() - due));
       Apply(c);
     }
-    if (!loaded_) return;
+    if (!loaded_ || paths_.keepLoaded) return;
     DWORD longest = std::max(ReadSetting(L"KeyPressTimeout", 300), ReadSetting(L"DoubleClickTimeout", 300));
     Sleep(std::min(longest + 100, WindDownCapMs));
-    if (!paths_.keepLoaded) Unload();
+    Unload();
   }
 
   RunResult Finish(const std::wstring& recordFile) {

@@ -20,7 +20,7 @@ struct RunPaths {
   std::wstring module;    // tapmux.dll
   std::wstring binDir;    // world-app.exe, the bthutil.dll variants
   std::wstring tempDir;   // this run's files
-  bool keepLoaded = false;  // no unload after the wind-down (the process ends with the module loaded)
+  bool keepLoaded = false;  // no wind-down and no unload: the process ends at the last line with the module loaded
 };
 
 struct RunResult {
