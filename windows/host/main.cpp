@@ -34,9 +34,9 @@ const wchar_t Usage[] =
     L"on the real clock and prints its trace. The script's options line may give --boot and\n"
     L"--registry (a path relative to the script's folder); --tick-start cannot be honoured on the\n"
     L"real clock and is named on stderr. --exit-loaded ends the process right after the last line\n"
-    L"with the module still loaded, without the wind-down and the unload. --check prints the report of the script's\n"
-    L"expectations checked against the trace instead of the trace. Exit code 0: the run ended\n"
-    L"(with --check, every expectation holds).\n";
+    L"with the module still loaded, without the wind-down and the unload. --check prints the\n"
+    L"report of the script's expectations checked against the trace instead of the trace.\n"
+    L"Exit code 0: the run ended (with --check, every expectation holds).\n";
 
 struct Arguments {
   std::wstring module, script;
