@@ -69,10 +69,16 @@ void Verdict(bool ok, const std::string& step, const std::string& detail) {
   std::fflush(stdout);
 }
 
+// Each line of `text` indented, a line end after the last one.
 std::string Indented(const std::string& text) {
-  std::string out = "        ";
-  for (char c : text) out += c == '\n' ? std::string("\n        ") : std::string(1, c);
-  return out.substr(0, out.size() - 8);
+  std::string out;
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart) out += "        ";
+    out += c;
+    lineStart = c == '\n';
+  }
+  return lineStart ? out : out + "\n";
 }
 
 std::string Narrowed(const std::wstring& text) { return std::string(text.begin(), text.end()); }
