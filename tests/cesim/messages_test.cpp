@@ -41,7 +41,8 @@ TEST_F(MessageTest, SenderWaitsForTheOwnerAndSentMessagesGoBeforePosted) {
   EXPECT_EQ(answer, 42);
   PostMessageW(w, WM_QUIT, 0, 0);
   Join(owner);
-  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_USER + 1, WM_USER + 2}), (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_USER + 1, WM_USER + 2}),
+            (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
   KNOWN_DIFFERENCE(kAroundCreate) {
     EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
   }

@@ -238,10 +238,14 @@ TEST_F(RegistryTest, SubkeysEnumerateAlphabeticallyWithoutCaseAndValuesInCreatio
 
   for (const WCHAR* name : {TEXT("z"), TEXT("a"), TEXT("M")}) SetDword(base, name, 1);
   SetDword(base, TEXT("Z"), 2);  // set again: keeps its place and first name
-  KNOWN_DIFFERENCE(kValuesByName) { EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("a"), TEXT("M")}), Names(base, false)); }
+  KNOWN_DIFFERENCE(kValuesByName) {
+    EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("a"), TEXT("M")}), Names(base, false));
+  }
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueW(base, TEXT("A")));
   SetDword(base, TEXT("a"), 3);  // deleted and set anew: goes last
-  KNOWN_DIFFERENCE(kValuesByName) { EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("M"), TEXT("a")}), Names(base, false)); }
+  KNOWN_DIFFERENCE(kValuesByName) {
+    EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("M"), TEXT("a")}), Names(base, false));
+  }
 }
 
 TEST_F(RegistryTest, EnumerationCountsCapacityWithTheTerminatorAndFailsOnlyTheIndexThatDoesNotFit) {
@@ -358,7 +362,9 @@ TEST_F(RegistryTest, ANotificationIsSignalledByTheChangesItsFilterAndScopeCover)
     ASSERT_NE(INVALID_HANDLE_VALUE, notify);
     EXPECT_FALSE(Signalled(notify));
     c.change(base, w);
-    KNOWN_DIFFERENCE_IF(c.knownDifference != nullptr, c.knownDifference) { EXPECT_EQ(c.signalled, Signalled(notify)); }
+    KNOWN_DIFFERENCE_IF(c.knownDifference != nullptr, c.knownDifference) {
+      EXPECT_EQ(c.signalled, Signalled(notify));
+    }
     EXPECT_TRUE(CeFindCloseRegChange(notify));
     RegCloseKey(w.child);
     RegCloseKey(w.key);
