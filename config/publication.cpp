@@ -11,7 +11,7 @@
 // force (actions run under StateLock and check first); a retired
 // configuration is freed once no slot holds it. Readers never wait, and
 // only the control thread (or the unloading thread) publishes and frees.
-#include "config/loader.h"
+#include "config/publication.h"
 #include "tapmux.h"
 
 namespace {

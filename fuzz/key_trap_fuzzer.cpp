@@ -18,7 +18,8 @@
 #include "fuzz_check.h"
 #include "registry_writer.h"
 
-#include "config/loader.h"
+#include "config/key_names.h"
+#include "config/publication.h"
 #include <world/config_app.h>
 #include "tapmux.h"
 

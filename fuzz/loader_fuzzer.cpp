@@ -11,7 +11,9 @@
 #include "registry_writer.h"
 #include "support/loaded_configuration.h"
 
+#include "config/key_names.h"
 #include "config/loader.h"
+#include "config/publication.h"
 #include "device/vibration.h"
 #include "tapmux.h"
 

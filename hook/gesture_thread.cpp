@@ -9,7 +9,7 @@
 #include "hook/gesture_thread.h"
 
 #include "actions/execute_action.h"
-#include "config/loader.h"
+#include "config/publication.h"
 #include "hook/classify_presses.h"
 #include "host/explain.h"
 #include "host/workers.h"

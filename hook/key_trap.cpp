@@ -11,7 +11,7 @@
 // its own that end with it.
 #include "actions/execute_action.h"
 #include "actions/system_actions.h"
-#include "config/loader.h"
+#include "config/publication.h"
 #include "hook/classify_presses.h"
 #include "hook/foreground.h"
 #include "hook/held_keys.h"

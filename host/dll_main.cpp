@@ -1,6 +1,6 @@
 // The DLL entry point: the module's load and unload steps.
 #include "actions/bluetooth.h"
-#include "config/loader.h"
+#include "config/publication.h"
 #include "control/control_thread.h"
 #include "device/state_watch.h"
 #include "device/vibration.h"

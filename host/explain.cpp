@@ -4,7 +4,8 @@
 
 #if defined(TAPMUX_EXPLAIN)
 
-#include "config/loader.h"
+#include "config/key_names.h"
+#include "config/publication.h"
 #include "config/registry_values.h"
 #include "config/text.h"
 #include "config/values.h"

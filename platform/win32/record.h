@@ -23,4 +23,18 @@ bool Recording();
 void Record(const std::string& line);
 void RecordAt(DWORD time, const std::string& line);
 
+// Keeps the thread's last error across the record's own calls, from where it
+// is declared (just after the traced call) to the end of the scope: the
+// caller reads the error of the call it made, recorded or not.
+class KeptLastError {
+ public:
+  KeptLastError() : error_(GetLastError()) {}
+  ~KeptLastError() { SetLastError(error_); }
+  KeptLastError(const KeptLastError&) = delete;
+  KeptLastError& operator=(const KeptLastError&) = delete;
+
+ private:
+  DWORD error_;
+};
+
 }  // namespace ce_calls

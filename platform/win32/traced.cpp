@@ -43,6 +43,7 @@ std::string ExecuteRecord(const SHELLEXECUTEINFOW& info) {
 BOOL TracedPostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   std::string arguments = Recording() ? ce_calls::MessageArguments(hWnd, Msg, wParam, lParam) : "";
   BOOL ok = PostMessageW(hWnd, Msg, wParam, lParam);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("PostMessageW(" + arguments + ")" + Failed(ok));
   return ok;
 }
@@ -51,6 +52,7 @@ LRESULT TracedSendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   DWORD start = ce_calls::Now();
   std::string arguments = Recording() ? ce_calls::MessageArguments(hWnd, Msg, wParam, lParam) : "";
   LRESULT result = SendMessageW(hWnd, Msg, wParam, lParam);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::RecordAt(start, "SendMessageW(" + arguments + ") = " + std::to_string((long long)result));
   return result;
 }
@@ -61,6 +63,7 @@ HWND TracedCreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindo
   DWORD start = ce_calls::Now();
   HWND window = CreateWindowExW(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent,
                                 hMenu, hInstance, lpParam);
+  ce_calls::KeptLastError kept;
   if (Recording())
     ce_calls::RecordAt(start, "CreateWindowExW(" + trace::Hex(dwExStyle) + ", " + ClassArgument(lpClassName) + ", " +
                                   trace::Quote(lpWindowName) + ", " + trace::Hex(dwStyle) + ") = " + WindowName(window));
@@ -70,6 +73,7 @@ HWND TracedCreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindo
 BOOL TracedDestroyWindow(HWND hWnd) {
   std::string name = Recording() ? WindowName(hWnd) : "";
   BOOL ok = DestroyWindow(hWnd);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("DestroyWindow(" + name + ")" + Failed(ok));
   return ok;
 }
@@ -78,12 +82,14 @@ BOOL TracedDestroyWindow(HWND hWnd) {
 LRESULT TracedDefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   std::string name = Recording() && Msg == WM_CLOSE ? WindowName(hWnd) : "";
   LRESULT result = DefWindowProcW(hWnd, Msg, wParam, lParam);
+  ce_calls::KeptLastError kept;
   if (!name.empty()) ce_calls::Record("DestroyWindow(" + name + ")" + Failed(!IsWindow(hWnd)));
   return result;
 }
 
 BOOL TracedSetForegroundWindow(HWND hWnd) {
   BOOL ok = SetForegroundWindow(hWnd);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("SetForegroundWindow(" + WindowName(hWnd) + ")" + Failed(ok));
   return ok;
 }
@@ -107,6 +113,7 @@ BOOL TracedShellExecuteEx(SHELLEXECUTEINFOW* lpExecInfo) {
   } else {
     ok = ShellExecuteExW(lpExecInfo);
   }
+  ce_calls::KeptLastError kept;
   if (!Recording()) return ok;
   if (!lpExecInfo || lpExecInfo->cbSize != sizeof(SHELLEXECUTEINFOW))
     ce_calls::Record("ShellExecuteEx(" +
@@ -119,12 +126,14 @@ BOOL TracedShellExecuteEx(SHELLEXECUTEINFOW* lpExecInfo) {
 
 BOOL TracedOpenClipboard(HWND hWndNewOwner) {
   BOOL ok = OpenClipboard(hWndNewOwner);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("OpenClipboard(" + WindowName(hWndNewOwner) + ")" + Flag(ok));
   return ok;
 }
 
 BOOL TracedEmptyClipboard() {
   BOOL ok = EmptyClipboard();
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("EmptyClipboard()" + Flag(ok));
   return ok;
 }
@@ -132,6 +141,7 @@ BOOL TracedEmptyClipboard() {
 HANDLE TracedSetClipboardData(UINT uFormat, HANDLE hMem) {
   std::string content = Recording() ? ClipboardContent(uFormat, hMem) : "";
   HANDLE result = SetClipboardData(uFormat, hMem);
+  ce_calls::KeptLastError kept;
   if (Recording())
     ce_calls::Record("SetClipboardData(" + std::to_string(uFormat) + ", " + content + ") = " + (result ? "1" : "NULL"));
   return result;
@@ -139,6 +149,7 @@ HANDLE TracedSetClipboardData(UINT uFormat, HANDLE hMem) {
 
 BOOL TracedCloseClipboard() {
   BOOL ok = CloseClipboard();
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::Record("CloseClipboard()" + Flag(ok));
   return ok;
 }
@@ -146,6 +157,7 @@ BOOL TracedCloseClipboard() {
 HMODULE TracedLoadLibraryW(LPCWSTR lpLibFileName) {
   DWORD start = ce_calls::Now();
   HMODULE module = LoadLibraryW(lpLibFileName);
+  ce_calls::KeptLastError kept;
   if (Recording())
     ce_calls::RecordAt(start, "LoadLibraryW(" + trace::Quote(lpLibFileName) + ") = " + ce_calls::ModuleName(module));
   return module;
@@ -155,6 +167,7 @@ BOOL TracedFreeLibrary(HMODULE hLibModule) {
   DWORD start = ce_calls::Now();
   std::string name = Recording() ? ce_calls::ModuleName(hLibModule) : "";
   BOOL ok = FreeLibrary(hLibModule);
+  ce_calls::KeptLastError kept;
   if (Recording()) ce_calls::RecordAt(start, "FreeLibrary(" + name + ")" + Failed(ok));
   return ok;
 }

@@ -41,7 +41,11 @@ TEST_F(MessageTest, SenderWaitsForTheOwnerAndSentMessagesGoBeforePosted) {
   EXPECT_EQ(answer, 42);
   PostMessageW(w, WM_QUIT, 0, 0);
   Join(owner);
-  EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_USER + 1, WM_USER + 2}),
+            (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
+  KNOWN_DIFFERENCE(kAroundCreate) {
+    EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_USER + 2, WM_USER + 1}));
+  }
   CloseHandle(go);
 }
 
@@ -112,16 +116,20 @@ TEST_F(MessageTest, CopyDataCrossesAsACopyValidDuringTheCall) {
   HWND receiver = world::Start(app);
   world::ClearTrace();
   EXPECT_EQ(SendMessageW(receiver, WM_COPYDATA, 0, (LPARAM)&data), 1);
-  EXPECT_NE(seenRecord, (const void*)&data);
-  EXPECT_NE(seenBytes, (const void*)bytes);
+  KNOWN_DIFFERENCE("harness: within one process WM_COPYDATA is not copied") {
+    EXPECT_NE(seenRecord, (const void*)&data);
+    EXPECT_NE(seenBytes, (const void*)bytes);
+  }
   EXPECT_EQ(during, original);
   bytes[0] = 0;
   auto received = world::Received(receiver);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].dwData, 7u);
   EXPECT_EQ(received[0].data, original);
-  EXPECT_EQ(world::Trace(),
-            Lines{"SendMessageW(<Receiver \"R\">, 74, 0, {dwData=7, cbData=3, lpData=55 70 01}) = 1"});
+  CESIM_ONLY("its trace") {
+    EXPECT_EQ(world::Trace(),
+              Lines{"SendMessageW(<Receiver \"R\">, 74, 0, {dwData=7, cbData=3, lpData=55 70 01}) = 1"});
+  }
 }
 
 TEST_F(MessageTest, QueueGivesPostedMessagesInOrderThenQuit) {
@@ -152,12 +160,20 @@ TEST_F(MessageTest, PostingToAWindowThatIsGoneFails) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
   EXPECT_EQ(SendMessageW(w, WM_USER, 1, 2), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
-  EXPECT_EQ(world::Trace(), (Lines{"PostMessageW(<WmTest \"gone\">, 1024, 1, 2) = 0",
-                                   "SendMessageW(<WmTest \"gone\">, 1024, 1, 2) = 0"}));
+  CESIM_ONLY("its trace") {
+    EXPECT_EQ(world::Trace(), (Lines{"PostMessageW(<WmTest \"gone\">, 1024, 1, 2) = 0",
+                                     "SendMessageW(<WmTest \"gone\">, 1024, 1, 2) = 0"}));
+  }
 }
 
 // Timer messages with the milliseconds since the start at which they arrived.
 using Ticks = std::vector<std::pair<DWORD, WPARAM>>;
+// What arrived, in order, without the times.
+std::vector<WPARAM> Arrived(const Ticks& ticks) {
+  std::vector<WPARAM> what;
+  for (auto& tick : ticks) what.push_back(tick.second);
+  return what;
+}
 
 TEST_F(MessageTest, TimersRepeatOnTheirPeriodUntilKilled) {
   HWND w = Make(TEXT("timers"));
@@ -173,7 +189,10 @@ TEST_F(MessageTest, TimersRepeatOnTheirPeriodUntilKilled) {
       EXPECT_TRUE(KillTimer(w, 7));
     }
   }
-  EXPECT_EQ(fired, (Ticks{{100, 7}, {200, 7}, {250, 8}, {500, 8}, {750, 8}, {1000, 8}}));
+  EXPECT_EQ(Arrived(fired), (std::vector<WPARAM>{7, 7, 8, 8, 8, 8}));
+  CESIM_ONLY("exact times in virtual time") {
+    EXPECT_EQ(fired, (Ticks{{100, 7}, {200, 7}, {250, 8}, {500, 8}, {750, 8}, {1000, 8}}));
+  }
   EXPECT_FALSE(KillTimer(w, 7));
 }
 
@@ -195,7 +214,10 @@ TEST_F(MessageTest, ATimerWaitsBehindPostedMessagesAndFoldsMissedTicks) {
   Sleep(30);
   SetTimer(w, 1, 100, nullptr);  // starts the period again
   next();
-  EXPECT_EQ(seen, (Ticks{{350, WM_USER}, {350, WM_TIMER}, {400, WM_TIMER}, {530, WM_TIMER}}));
+  EXPECT_EQ(Arrived(seen), (std::vector<WPARAM>{WM_USER, WM_TIMER, WM_TIMER, WM_TIMER}));
+  CESIM_ONLY("exact times in virtual time") {
+    EXPECT_EQ(seen, (Ticks{{350, WM_USER}, {350, WM_TIMER}, {400, WM_TIMER}, {530, WM_TIMER}}));
+  }
 }
 
 TEST_F(MessageTest, RegisteredMessagesShareOneIdPerNameAcrossTheDevice) {
@@ -219,7 +241,9 @@ TEST_F(MessageTest, RegisteredMessagesShareOneIdPerNameAcrossTheDevice) {
   EXPECT_EQ(fromApp, key) << "another process gets the same id";
   world::ClearTrace();
   PostMessageW(learner, key, 1, 3);
-  EXPECT_EQ(world::Trace(), Lines{"PostMessageW(<Learner \"Learn\">, \"_KEY_EVENT_MESSAGE_\", 1, 3)"});
+  CESIM_ONLY("its trace") {
+    EXPECT_EQ(world::Trace(), Lines{"PostMessageW(<Learner \"Learn\">, \"_KEY_EVENT_MESSAGE_\", 1, 3)"});
+  }
 }
 
 }  // namespace

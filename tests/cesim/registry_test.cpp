@@ -2,11 +2,12 @@
 // ERROR_MORE_DATA sizes, enumeration order, deletion and change
 // notifications. The test bodies use platform calls only; what needs cesim
 // (booting, its handle count, its trace, failure injection) is marked
-// "cesim:", and Windows CE behaviour that desktop Windows does not share is
-// marked "Windows CE:".
+// CESIM_ONLY, and Windows CE behaviour that desktop Windows does not share
+// is a known difference of kind "Windows CE:".
 #include "platform/platform.h"
 
 #include "support/device_fixture.h"
+#include "support/known_difference.h"
 
 #include <cstring>
 #include <functional>
@@ -80,6 +81,13 @@ void DeleteTree(HKEY parent, const WCHAR* path) {
 
 bool Signalled(HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }
 
+// Where Wine answers otherwise.
+const char* const kValuesByName =
+    "open: Wine enumerates values in name order (the default value first); cesim in creation order";
+const char* const kDeletesSubtree =
+    "Windows CE: RegDeleteKeyW removes the whole subtree; the desktop refuses a key with subkeys "
+    "(ERROR_ACCESS_DENIED)";
+
 // ---------------------------------------------------------------- fixture
 
 // cesim: every test runs on a freshly booted device (DeviceTest). On a real
@@ -136,16 +144,20 @@ TEST_F(RegistryTest, CreateMakesIntermediateKeysAndTellsWhetherItCreated) {
   HKEY key = nullptr;
   EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(base, longest.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr));
   RegCloseKey(key);
-  EXPECT_EQ(ERROR_INVALID_PARAMETER,
-            RegCreateKeyExW(base, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr));
+  LONG made = RegCreateKeyExW(base, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);
+  KNOWN_DIFFERENCE("open: Wine creates a key with a 256-character name; cesim answers ERROR_INVALID_PARAMETER "
+                   "(255 is the documented limit)") {
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, made);
+  }
+  if (made == ERROR_SUCCESS) RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, KeysAreCountedHandlesAndAClosedKeyIsInvalid) {
-  size_t before = cesim::OpenHandles();  // cesim: its handle count
+  size_t before = cesim::OpenHandles();
   HKEY key = CreateKey(base, TEXT("Handle"));
-  EXPECT_EQ(before + 1, cesim::OpenHandles());
+  CESIM_ONLY("its handle count") { EXPECT_EQ(before + 1, cesim::OpenHandles()); }
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
-  EXPECT_EQ(before, cesim::OpenHandles());
+  CESIM_ONLY("its handle count") { EXPECT_EQ(before, cesim::OpenHandles()); }
 
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(key));
   DWORD v = 0, size = 4;
@@ -169,7 +181,9 @@ TEST_F(RegistryTest, QueryReportsSizesAndAShortBufferGivesMoreDataWithTheNeededS
   size = 6;
   EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExW(base, TEXT("Text"), nullptr, &type, buffer, &size));
   EXPECT_EQ(12u, size);
-  EXPECT_EQ(0, std::memcmp(buffer, TEXT("hel"), 6));  // what fits is copied anyway
+  KNOWN_DIFFERENCE("open: with ERROR_MORE_DATA Wine copies nothing into the buffer; cesim copies what fits") {
+    EXPECT_EQ(0, std::memcmp(buffer, TEXT("hel"), 6));
+  }
   EXPECT_EQ(0xbd, buffer[6]);
 
   size = 12;
@@ -193,7 +207,10 @@ TEST_F(RegistryTest, ValuesKeepTheTypeAndBytesGivenAndTheDefaultValueHasNoName) 
   BYTE out[8];
   DWORD type = 0, size = sizeof out;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(base, TEXT("Raw"), nullptr, &type, out, &size));
-  EXPECT_EQ(4u, size);
+  KNOWN_DIFFERENCE("open: Wine answers 6 bytes for a REG_SZ of 4 set without its terminator, adding one (in "
+                   "some runs 4, as cesim)") {
+    EXPECT_EQ(4u, size);
+  }
   EXPECT_EQ(0, std::memcmp(out, raw, 4));
   size = sizeof out;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(base, TEXT("Odd"), nullptr, &type, out, &size));
@@ -203,7 +220,7 @@ TEST_F(RegistryTest, ValuesKeepTheTypeAndBytesGivenAndTheDefaultValueHasNoName) 
   size = 0;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(base, TEXT(""), nullptr, &type, nullptr, &size));
   EXPECT_EQ(16u, size);
-  EXPECT_EQ(WString(TEXT("")), Names(base, false).back());
+  KNOWN_DIFFERENCE(kValuesByName) { EXPECT_EQ(WString(TEXT("")), Names(base, false).back()); }
 
   WString longest(16383, 'n'), tooLong(16384, 'n');
   EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(base, longest.c_str(), 0, REG_BINARY, raw, 1));
@@ -214,15 +231,21 @@ TEST_F(RegistryTest, SubkeysEnumerateAlphabeticallyWithoutCaseAndValuesInCreatio
   for (const WCHAR* name : {TEXT("b"), TEXT("_x"), TEXT("C"), TEXT("a1"), TEXT("A")})
     RegCloseKey(CreateKey(base, name));
   // Compared as upper case: '_' sorts after the letters.
-  EXPECT_EQ((std::vector<WString>{TEXT("A"), TEXT("a1"), TEXT("b"), TEXT("C"), TEXT("_x")}),
-            Names(base, true));
+  KNOWN_DIFFERENCE("open: Wine compares subkey names as lower case (\"_x\" before \"A\"), cesim as upper case") {
+    EXPECT_EQ((std::vector<WString>{TEXT("A"), TEXT("a1"), TEXT("b"), TEXT("C"), TEXT("_x")}),
+              Names(base, true));
+  }
 
   for (const WCHAR* name : {TEXT("z"), TEXT("a"), TEXT("M")}) SetDword(base, name, 1);
   SetDword(base, TEXT("Z"), 2);  // set again: keeps its place and first name
-  EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("a"), TEXT("M")}), Names(base, false));
+  KNOWN_DIFFERENCE(kValuesByName) {
+    EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("a"), TEXT("M")}), Names(base, false));
+  }
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueW(base, TEXT("A")));
   SetDword(base, TEXT("a"), 3);  // deleted and set anew: goes last
-  EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("M"), TEXT("a")}), Names(base, false));
+  KNOWN_DIFFERENCE(kValuesByName) {
+    EXPECT_EQ((std::vector<WString>{TEXT("z"), TEXT("M"), TEXT("a")}), Names(base, false));
+  }
 }
 
 TEST_F(RegistryTest, EnumerationCountsCapacityWithTheTerminatorAndFailsOnlyTheIndexThatDoesNotFit) {
@@ -278,21 +301,21 @@ TEST_F(RegistryTest, DeleteValueAndKeyReportMissingOnes) {
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyW(base, TEXT("Never")));
 }
 
-// Windows CE: RegDeleteKeyW removes the key with its whole subtree (desktop
-// Windows refuses a key that has subkeys).
 TEST_F(RegistryTest, DeleteKeyRemovesTheSubtreeAndOpenHandlesToItFail) {
   HKEY deeper = CreateKey(base, TEXT("Tree\\Sub\\Deeper"));
   SetDword(deeper, TEXT("v"), 1);
-  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(base, TEXT("tree")));
-  EXPECT_FALSE(KeyExists(base, TEXT("Tree")));
-  EXPECT_TRUE(Names(base, true).empty());
+  KNOWN_DIFFERENCE(kDeletesSubtree) {
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(base, TEXT("tree")));
+    EXPECT_FALSE(KeyExists(base, TEXT("Tree")));
+    EXPECT_TRUE(Names(base, true).empty());
 
-  DWORD size = 0;
-  EXPECT_EQ(ERROR_KEY_DELETED, RegQueryValueExW(deeper, TEXT("v"), nullptr, nullptr, nullptr, &size));
-  EXPECT_EQ(ERROR_KEY_DELETED, RegSetValueExW(deeper, TEXT("w"), 0, REG_DWORD, (const BYTE*)&size, 4));
+    DWORD size = 0;
+    EXPECT_EQ(ERROR_KEY_DELETED, RegQueryValueExW(deeper, TEXT("v"), nullptr, nullptr, nullptr, &size));
+    EXPECT_EQ(ERROR_KEY_DELETED, RegSetValueExW(deeper, TEXT("w"), 0, REG_DWORD, (const BYTE*)&size, 4));
+  }
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(deeper));
   RegCloseKey(CreateKey(base, TEXT("Tree\\Sub")));  // made anew, empty
-  EXPECT_TRUE(SubkeysOf(base, TEXT("Tree\\Sub")).empty());
+  KNOWN_DIFFERENCE(kDeletesSubtree) { EXPECT_TRUE(SubkeysOf(base, TEXT("Tree\\Sub")).empty()); }
 }
 
 // ------------------------------------------------------- notifications
@@ -308,6 +331,7 @@ struct NotifyCase {
   BOOL subtree;
   std::function<void(HKEY base, const Watched&)> change;
   bool signalled;
+  const char* knownDifference = nullptr;  // why Windows answers otherwise
 };
 
 TEST_F(RegistryTest, ANotificationIsSignalledByTheChangesItsFilterAndScopeCover) {
@@ -326,8 +350,8 @@ TEST_F(RegistryTest, ANotificationIsSignalledByTheChangesItsFilterAndScopeCover)
       {"value set, names watched", REG_NOTIFY_CHANGE_NAME, FALSE, [&](HKEY, const Watched& w) { setIn(w.key); }, false},
       {"key created in a subkey", REG_NOTIFY_CHANGE_NAME, FALSE, [](HKEY, const Watched& w) { RegCloseKey(CreateKey(w.child, TEXT("K"))); }, false},
       {"key created in a subkey, subtree", REG_NOTIFY_CHANGE_NAME, TRUE, [](HKEY, const Watched& w) { RegCloseKey(CreateKey(w.child, TEXT("K"))); }, true},
-      // Windows CE: the watched key is deleted with its subkey.
-      {"the watched key deleted", REG_NOTIFY_CHANGE_LAST_SET, FALSE, [](HKEY base, const Watched&) { RegDeleteKeyW(base, TEXT("W")); }, true},
+      // The watched key is deleted with its subkey.
+      {"the watched key deleted", REG_NOTIFY_CHANGE_LAST_SET, FALSE, [](HKEY base, const Watched&) { RegDeleteKeyW(base, TEXT("W")); }, true, kDeletesSubtree},
   };
   for (const NotifyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,7 +362,9 @@ TEST_F(RegistryTest, ANotificationIsSignalledByTheChangesItsFilterAndScopeCover)
     ASSERT_NE(INVALID_HANDLE_VALUE, notify);
     EXPECT_FALSE(Signalled(notify));
     c.change(base, w);
-    EXPECT_EQ(c.signalled, Signalled(notify));
+    KNOWN_DIFFERENCE_IF(c.knownDifference != nullptr, c.knownDifference) {
+      EXPECT_EQ(c.signalled, Signalled(notify));
+    }
     EXPECT_TRUE(CeFindCloseRegChange(notify));
     RegCloseKey(w.child);
     RegCloseKey(w.key);
@@ -389,7 +415,7 @@ TEST_F(RegistryTest, AChangeWakesAThreadWaitingOnTheNotification) {
   SetDword(state, TEXT("Lock"), 1);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 1000));
   EXPECT_EQ(WAIT_OBJECT_0, w.result);
-  EXPECT_EQ(start + 50, w.tick);  // cesim: exact in virtual time
+  CESIM_ONLY("the exact time in virtual time") { EXPECT_EQ(start + 50, w.tick); }
   CloseHandle(thread);
   CeFindCloseRegChange(w.notify);
   RegCloseKey(state);
@@ -398,6 +424,7 @@ TEST_F(RegistryTest, AChangeWakesAThreadWaitingOnTheNotification) {
 // --------------------------------------------------------- cesim only
 
 TEST_F(RegistryTest, ChangesAreTracedWithTheKeysFullPath) {
+  CESIM_ONLY_TEST("its trace");
   HKEY key = CreateKey(base, TEXT("Sub\\Key"));
   RegCloseKey(CreateKey(base, TEXT("Sub")));  // exists: no line
   SetDword(key, TEXT("Lock"), 4294967295u);
@@ -425,6 +452,7 @@ TEST_F(RegistryTest, ChangesAreTracedWithTheKeysFullPath) {
 }
 
 TEST_F(RegistryTest, InjectedFailuresReturnThePlatformsErrorAndChangeNothing) {
+  CESIM_ONLY_TEST("failure injection");
   struct Case {
     const char* function;
     std::function<LONG()> call;
@@ -445,7 +473,7 @@ TEST_F(RegistryTest, InjectedFailuresReturnThePlatformsErrorAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
-    cesim::Fail(c.function, 1, false);  // cesim: failure injection
+    cesim::Fail(c.function, 1, false);
     EXPECT_EQ(c.error, c.call());
     cesim::ClearFailures();
   }
@@ -458,6 +486,7 @@ TEST_F(RegistryTest, InjectedFailuresReturnThePlatformsErrorAndChangeNothing) {
 }
 
 TEST_F(RegistryTest, BootStartsWithAnEmptyRegistry) {
+  CESIM_ONLY_TEST("Boot");
   SetDword(base, TEXT("v"), 1);
   cesim::Shutdown();
   cesim::Boot();

@@ -37,7 +37,8 @@ TEST_F(WindowTest, CreateAndDestroyTalkToTheProcedureSynchronously) {
   HWND w = Make(TEXT("life"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(existedInCreate);
-  EXPECT_EQ(SeenBy(w), std::vector<UINT>{WM_CREATE});
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_DESTROY}), std::vector<UINT>{WM_CREATE});
+  KNOWN_DIFFERENCE(kAroundCreate) { EXPECT_EQ(SeenBy(w), std::vector<UINT>{WM_CREATE}); }
 
   BOOL byOtherThread = TRUE;
   Join(RunThread([&] { byOtherThread = DestroyWindow(w); }));
@@ -52,28 +53,34 @@ TEST_F(WindowTest, CreateAndDestroyTalkToTheProcedureSynchronously) {
   EXPECT_TRUE(DestroyWindow(w));
   EXPECT_TRUE(existedInDestroy);
   EXPECT_FALSE(IsWindow(w));
-  EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_DESTROY}));
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_DESTROY}), (std::vector<UINT>{WM_CREATE, WM_DESTROY}));
+  KNOWN_DIFFERENCE(kAroundCreate) { EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_DESTROY})); }
   EXPECT_FALSE(DestroyWindow(w));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  KNOWN_DIFFERENCE("open: DestroyWindow of a destroyed window sets error 5 on Wine, 1400 on cesim") {
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  }
 
   On(WM_CREATE, [](HWND, WPARAM, LPARAM) -> LRESULT { return -1; });
   EXPECT_EQ(Make(TEXT("refused")), nullptr);
   EXPECT_EQ(FindWindowW(nullptr, TEXT("refused")), nullptr);
 
-  EXPECT_EQ(world::Trace(), (Lines{
-                                "CreateWindowExW(0x0, \"WmTest\", \"life\", 0x80000000) = <WmTest \"life\">",
-                                "DestroyWindow(<WmTest \"life\">) = 0",
-                                "DestroyWindow(<WmTest \"life\">)",
-                                "DestroyWindow(<WmTest \"life\">) = 0",
-                                "CreateWindowExW(0x0, \"WmTest\", \"refused\", 0x80000000) = NULL",
-                            }));
+  CESIM_ONLY("its trace") {
+    EXPECT_EQ(world::Trace(), (Lines{
+                                  "CreateWindowExW(0x0, \"WmTest\", \"life\", 0x80000000) = <WmTest \"life\">",
+                                  "DestroyWindow(<WmTest \"life\">) = 0",
+                                  "DestroyWindow(<WmTest \"life\">)",
+                                  "DestroyWindow(<WmTest \"life\">) = 0",
+                                  "CreateWindowExW(0x0, \"WmTest\", \"refused\", 0x80000000) = NULL",
+                              }));
+  }
 }
 
 TEST_F(WindowTest, DefWindowProcDestroysOnWmClose) {
   HWND w = Make(TEXT("closing"));
   EXPECT_EQ(SendMessageW(w, WM_CLOSE, 0, 0), 0);
   EXPECT_FALSE(IsWindow(w));
-  EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
+  KNOWN_DIFFERENCE(kAroundCreate) { EXPECT_EQ(SeenBy(w), (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY})); }
 }
 
 TEST_F(WindowTest, FindWindowMatchesClassAndTitleIgnoringCase) {
@@ -128,7 +135,9 @@ TEST_F(WindowTest, ClassAndTextReadsTruncateAndTerminate) {
   DestroyWindow(w);
   WCHAR buffer[8] = TEXT("keep");
   EXPECT_EQ(GetClassNameW(w, buffer, 8), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  KNOWN_DIFFERENCE("open: GetClassNameW of a destroyed window sets error 87 on Wine, 1400 on cesim") {
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  }
   EXPECT_EQ(GetWindowTextW(w, buffer, 8), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
@@ -150,10 +159,15 @@ TEST_F(WindowTest, ForegroundMovesToTheNextWindowInZOrder) {
   EXPECT_FALSE(IsWindow(b));
   EXPECT_EQ(GetForegroundWindow(), a) << "the minimised window is passed over";
   ShowWindow(a, SW_MINIMIZE);
-  EXPECT_EQ(GetForegroundWindow(), stubborn);
+  KNOWN_DIFFERENCE("open: on Wine a minimised foreground window stays the foreground window") {
+    EXPECT_EQ(GetForegroundWindow(), stubborn);
+  }
   EXPECT_TRUE(SetForegroundWindow(c));
-  EXPECT_EQ(GetForegroundWindow(), c);
-  EXPECT_EQ((DWORD)GetWindowLongW(c, GWL_STYLE) & 0x20000000u, 0u) << "brought back from minimised";
+  KNOWN_DIFFERENCE("open: Wine's SetForegroundWindow does not restore a minimised window, and takes effect when "
+                   "the window's thread runs (GetForegroundWindow just after may be NULL)") {
+    EXPECT_EQ(GetForegroundWindow(), c);
+    EXPECT_EQ((DWORD)GetWindowLongW(c, GWL_STYLE) & 0x20000000u, 0u) << "brought back from minimised";
+  }
 
   EXPECT_TRUE(SetForegroundWindow(stubborn));
   EXPECT_EQ(SendMessageW(stubborn, WM_CLOSE, 0, 0), 0);
@@ -161,23 +175,28 @@ TEST_F(WindowTest, ForegroundMovesToTheNextWindowInZOrder) {
   EXPECT_EQ(GetForegroundWindow(), stubborn);
 
   EXPECT_TRUE(SetForegroundWindow(GetDesktopWindow()));
-  EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());
+  HWND justAfter = GetForegroundWindow();
   EXPECT_FALSE(SetForegroundWindow(b));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
-  EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());
+  KNOWN_DIFFERENCE("open: on Wine SetForegroundWindow(GetDesktopWindow()) leaves no foreground window at first") {
+    EXPECT_EQ(justAfter, GetDesktopWindow());
+    EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow()) << "a window that is gone changes nothing";
+  }
 
   EXPECT_EQ(world::Received(stubborn).size(), 1u);
-  EXPECT_EQ(world::Trace(), (Lines{
-                                "ShowWindow(<C \"c\">, 6)",
-                                "SendMessageW(<B \"b\">, 16, 0, 0) = 0",
-                                "ShowWindow(<A \"a\">, 6)",
-                                "SetForegroundWindow(<C \"c\">)",
-                                "SetForegroundWindow(<D \"d\">)",
-                                "SendMessageW(<D \"d\">, 16, 0, 0) = 0",
-                                "SetForegroundWindow(<#32769 \"\">)",
-                                "SetForegroundWindow(<B \"b\">) = 0",
-                            }))
-      << "the applications' own calls are not traced";
+  CESIM_ONLY("its trace") {
+    EXPECT_EQ(world::Trace(), (Lines{
+                                  "ShowWindow(<C \"c\">, 6)",
+                                  "SendMessageW(<B \"b\">, 16, 0, 0) = 0",
+                                  "ShowWindow(<A \"a\">, 6)",
+                                  "SetForegroundWindow(<C \"c\">)",
+                                  "SetForegroundWindow(<D \"d\">)",
+                                  "SendMessageW(<D \"d\">, 16, 0, 0) = 0",
+                                  "SetForegroundWindow(<#32769 \"\">)",
+                                  "SetForegroundWindow(<B \"b\">) = 0",
+                              }))
+        << "the applications' own calls are not traced";
+  }
 }
 
 TEST_F(WindowTest, TheShellDesktopTakesTheForegroundOnlyWhenNoneIs) {
@@ -201,21 +220,31 @@ TEST_F(WindowTest, WindowsReportTheirThreadProcessAndStyles) {
   DWORD tid = GetWindowThreadProcessId(other, &pid);
   EXPECT_NE(tid, 0u);
   EXPECT_NE(tid, GetCurrentThreadId());
-  EXPECT_NE(pid, GetCurrentProcessId());
-  EXPECT_EQ((DWORD)GetWindowLongW(other, GWL_EXSTYLE), (DWORD)WS_EX_CAPTIONOKBTN);
-  EXPECT_EQ((DWORD)GetWindowLongW(other, GWL_STYLE), (DWORD)(WS_MAXIMIZEBOX | WS_VISIBLE));
+  KNOWN_DIFFERENCE("harness: the application is a thread of the test's own process") {
+    EXPECT_NE(pid, GetCurrentProcessId());
+  }
+  KNOWN_DIFFERENCE("open: Windows adds WS_CAPTION and WS_EX_WINDOWEDGE to overlapped windows, WS_CLIPSIBLINGS to "
+                   "top-level ones") {
+    EXPECT_EQ((DWORD)GetWindowLongW(other, GWL_EXSTYLE), (DWORD)WS_EX_CAPTIONOKBTN);
+    EXPECT_EQ((DWORD)GetWindowLongW(other, GWL_STYLE), (DWORD)(WS_MAXIMIZEBOX | WS_VISIBLE));
+  }
 
   HWND own = Make(TEXT("own"));
   EXPECT_EQ(GetWindowThreadProcessId(own, &pid), GetCurrentThreadId());
   EXPECT_EQ(pid, GetCurrentProcessId());
-  EXPECT_EQ((DWORD)GetWindowLongW(own, GWL_STYLE), (DWORD)WS_POPUP) << "never shown";
+  EXPECT_EQ((DWORD)GetWindowLongW(own, GWL_STYLE) & WS_VISIBLE, 0u) << "never shown";
+  KNOWN_DIFFERENCE("open: Windows adds WS_CLIPSIBLINGS to top-level windows") {
+    EXPECT_EQ((DWORD)GetWindowLongW(own, GWL_STYLE), (DWORD)WS_POPUP);
+  }
 
   HWND desktop = GetDesktopWindow();
   WCHAR cls[16];
   EXPECT_EQ(GetClassNameW(desktop, cls, 16), 6);
   EXPECT_EQ(std::u16string((const char16_t*)cls), u"#32769");
   GetWindowThreadProcessId(desktop, &pid);
-  EXPECT_EQ(pid, GetCurrentProcessId());
+  KNOWN_DIFFERENCE("open: the desktop window belongs to another process on Wine (explorer.exe)") {
+    EXPECT_EQ(pid, GetCurrentProcessId());
+  }
 }
 
 TEST_F(WindowTest, AThreadThatEndsTakesItsWindowsWithoutTheirProcedures) {
@@ -228,11 +257,15 @@ TEST_F(WindowTest, AThreadThatEndsTakesItsWindowsWithoutTheirProcedures) {
   EXPECT_FALSE(IsWindow(w));
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "no other window to take over";
   EXPECT_EQ(FindWindowW(nullptr, TEXT("ends")), nullptr);
-  EXPECT_EQ(SeenBy(w), std::vector<UINT>{WM_CREATE});
+  EXPECT_EQ(SeenOf(w, {WM_CREATE, WM_DESTROY}), std::vector<UINT>{WM_CREATE}) << "no procedure at the end";
+  KNOWN_DIFFERENCE("open: on Windows the procedure also sees creation's, showing's and activation's messages") {
+    EXPECT_EQ(SeenBy(w), std::vector<UINT>{WM_CREATE});
+  }
   EXPECT_FALSE(PostMessageW(w, WM_USER, 0, 0));
 }
 
 TEST_F(WindowTest, InjectedFailuresGiveThePlatformsFailureOnce) {
+  CESIM_ONLY_TEST("failure injection");
   HWND w = Make(TEXT("target"));
   On(WM_USER, [](HWND, WPARAM, LPARAM) -> LRESULT { return 5; });
   WCHAR buffer[16];

@@ -10,13 +10,16 @@
 #include <cesim/wm.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/device_fixture.h"
+#include "support/known_difference.h"
 
 namespace world {
 using App = cesim::wm::AppWindow;
@@ -82,6 +85,20 @@ inline std::vector<UINT> SeenBy(HWND hwnd) {
     if (s.hwnd == hwnd) msgs.push_back(s.msg);
   return msgs;
 }
+
+// Those of them that are among `msgs`, in order.
+inline std::vector<UINT> SeenOf(HWND hwnd, std::initializer_list<UINT> msgs) {
+  std::vector<UINT> seen;
+  for (UINT msg : SeenBy(hwnd))
+    if (std::find(msgs.begin(), msgs.end(), msg) != msgs.end()) seen.push_back(msg);
+  return seen;
+}
+
+// Desktop Windows has its procedure see more than cesim's around creation
+// and destruction.
+const char* const kAroundCreate =
+    "open: Windows sends WM_NCCREATE, WM_NCCALCSIZE, WM_SIZE and WM_MOVE around WM_CREATE and WM_NCDESTROY after "
+    "WM_DESTROY; cesim sends WM_CREATE and WM_DESTROY alone";
 
 class WindowTest : public DeviceTest {
  protected:

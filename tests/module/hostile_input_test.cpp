@@ -9,6 +9,7 @@
 #include "support/model_view.h"
 
 #include "config/loader.h"
+#include "config/publication.h"
 #include "tapmux.h"
 
 #include <climits>

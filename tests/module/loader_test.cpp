@@ -1,7 +1,9 @@
 // The registry loader: registry trees imported from .reg text, then
 // LoadConfiguration() called on the booted device and the published
 // configuration inspected.
+#include "config/key_names.h"
 #include "config/loader.h"
+#include "config/publication.h"
 #include "config/registry_values.h"
 #include "device/vibration.h"
 #include "support/device_fixture.h"

@@ -1,6 +1,7 @@
 #include "support/loaded_configuration.h"
 
 #include "config/loader.h"
+#include "config/publication.h"
 #include "config/values.h"
 #include "device/vibration.h"
 #include "tapmux.h"

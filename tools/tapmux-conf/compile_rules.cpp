@@ -3,7 +3,7 @@
 #include "stored_rows.h"
 #include "virtual_keys.h"
 
-#include "config/loader.h"
+#include "config/key_names.h"
 
 #include <text/utf8.h>
 

@@ -8,7 +8,7 @@
 #include "stored_rows.h"
 #include "toml_text.h"
 
-#include "config/loader.h"
+#include "config/key_names.h"
 #include "config/registry_values.h"
 
 #include <cesim/registry.h>

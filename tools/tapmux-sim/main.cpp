@@ -170,13 +170,14 @@ int Lint(const sim::Arguments& args) {
   return faults == 0 ? 0 : 1;
 }
 
-// The --config and --registry files' findings, as warnings before the run.
+// The --config and --registry files' findings, as warnings before the run
+// (a note, whose text says so, without the word).
 // The checker loads the build's own module, which tells what its load
 // understood, whatever module the run loads.
 void Warn(const Input& in) {
   if (in.files.empty()) return;
   for (auto& finding : sim::LintConfigs(in.files, in.script.keys, TAPMUX_MODULE_PATH))
-    std::cerr << "tapmux-sim: warning: " << sim::FindingText(finding) << "\n";
+    std::cerr << "tapmux-sim: " << (finding.note ? "" : "warning: ") << sim::FindingText(finding) << "\n";
 }
 
 // --timeline: the file must take the picture, which is drawn after the run

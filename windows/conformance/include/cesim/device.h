@@ -2,8 +2,8 @@
 // device: each test runs in a process of its own (tools/wine/run-wine-tests
 // starts one per test), so booting has nothing to reset. What only a
 // simulation has (its trace, failure injection, virtual time) is not here:
-// the tests that use it are cesim's own, listed with the reason in
-// windows/conformance/expected-failures.txt.
+// the checks that use it are marked CESIM_ONLY (support/known_difference.h),
+// and one that is not fails.
 #pragma once
 
 #include "platform/platform.h"

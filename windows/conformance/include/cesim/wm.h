@@ -2,7 +2,8 @@
 // is a window with a thread of its own that runs its message loop. On
 // Windows that thread is in the test's own process, not in a process of its
 // own as on cesim; what depends on the difference (process ids, WM_COPYDATA
-// copied between processes) is listed in windows/conformance/expected-failures.txt.
+// copied between processes) is marked "harness:" at the check
+// (support/known_difference.h).
 #pragma once
 
 #include <cesim/ce.h>
