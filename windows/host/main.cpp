@@ -130,7 +130,7 @@ std::vector<sim::TraceEntry> Shown(const RunResult& result, bool boot) {
   return shown;
 }
 
-std::string Line(const sim::TraceEntry& e) { return std::to_string(e.time) + " " + e.text; }
+std::string TraceText(const sim::TraceEntry& e) { return std::to_string(e.time) + " " + e.text; }
 
 // The trace, or with --check the expectations' report; whether they hold.
 bool Print(const RunResult& result, const sim::Script& script, const Arguments& args) {
@@ -138,10 +138,10 @@ bool Print(const RunResult& result, const sim::Script& script, const Arguments& 
   bool holds = true;
   if (args.check) {
     sim::CheckResult checked = sim::Check(script.expectations, trace);
-    std::fputs(sim::Report(checked, trace, Narrow(args.script), Line).c_str(), stdout);
+    std::fputs(sim::Report(checked, trace, Narrow(args.script), TraceText).c_str(), stdout);
     holds = checked.ok();
   } else {
-    for (const sim::TraceEntry& e : trace) std::printf("%s\n", Line(e).c_str());
+    for (const sim::TraceEntry& e : trace) std::printf("%s\n", TraceText(e).c_str());
   }
   std::vector<LONG> late = result.lateness;
   std::sort(late.begin(), late.end());
