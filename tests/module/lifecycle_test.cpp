@@ -195,6 +195,7 @@ TEST_P(UnloadRaceTest, UnloadRightAfterAReloadStartedTheVibrationThread) {
   EXPECT_LE(cesim::Now() - start, 1000u);
   Sleep(10);  // the module's threads leave through the loader lock
   EXPECT_EQ(cesim::LiveThreadsOf(cesim::HostProcess()), GetParam().suspendedThreads);
+  EXPECT_EQ(cesim::SuspendedBeforeStartOf(cesim::HostProcess()), GetParam().suspendedThreads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UnloadRaceTest,

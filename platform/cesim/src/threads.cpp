@@ -158,6 +158,13 @@ size_t LiveThreadsOf(DWORD pid) {
                        [pid](const std::shared_ptr<SimThread>& t) { return Alive(*t) && t->pid == pid; });
 }
 
+size_t SuspendedBeforeStartOf(DWORD pid) {
+  return std::count_if(g_schedule.threads.begin(), g_schedule.threads.end(),
+                       [pid](const std::shared_ptr<SimThread>& t) {
+                         return Alive(*t) && t->pid == pid && !t->started && t->suspended;
+                       });
+}
+
 void OnThreadExit(std::function<void(DWORD)> callback) { ExitHooks().push_back(std::move(callback)); }
 
 DWORD& LastErrorSlot() { return t_self ? t_self->lastError : t_lastError; }
@@ -224,6 +231,11 @@ size_t LiveThreads() {
 size_t LiveThreadsOf(DWORD pid) {
   core::Locked lock;
   return core::LiveThreadsOf(pid);
+}
+
+size_t SuspendedBeforeStartOf(DWORD pid) {
+  core::Locked lock;
+  return core::SuspendedBeforeStartOf(pid);
 }
 
 DWORD NewProcess(const std::u16string& image) {

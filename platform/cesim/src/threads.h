@@ -29,6 +29,7 @@ DWORD SelfProcess();
 HANDLE StartThread(DWORD pid, std::function<DWORD()> body, std::string name);
 size_t LiveThreads();  // simulated threads besides the driving thread
 size_t LiveThreadsOf(DWORD pid);
+size_t SuspendedBeforeStartOf(DWORD pid);
 // Callbacks run with the lock held when a simulated thread ends.
 void OnThreadExit(std::function<void(DWORD tid)> callback);
 // The calling thread's last-error word.

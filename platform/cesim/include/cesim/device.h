@@ -36,6 +36,8 @@ DWORD NewProcess(const std::u16string& image);
 HANDLE StartThread(DWORD pid, std::function<void()> body, const std::string& name = "");
 size_t LiveThreads();   // simulated threads other than the driving thread
 size_t LiveThreadsOf(DWORD pid);  // the same, of one process
+// Threads of one process suspended before their start, which never ran.
+size_t SuspendedBeforeStartOf(DWORD pid);
 size_t OpenHandles();   // kernel objects, registry keys and snapshots
 // Virtual mode: every simulated thread but the caller waits with no deadline,
 // so nothing happens until the caller acts.
