@@ -96,10 +96,10 @@ NameList Enumerate(HKEY key, bool subkeys, Arena& memory) {
   return list;
 }
 
-void ReadString(HKEY key, const ValueSpec& spec, String& field, Arena& memory) {
+void ReadString(HKEY key, const ValueDef& def, String& field, Arena& memory) {
   WCHAR text[StringValueChars];
-  DWORD length = ReadStringValue(key, spec.Name, text);
-  if (spec.Kind == EscapedKind) ConvertTextEscapes(text, &length);
+  DWORD length = ReadStringValue(key, def.Name, text);
+  if (def.Kind == EscapedKind) ConvertTextEscapes(text, &length);
   field = CopyString(memory, text, length);
 }
 
@@ -109,7 +109,7 @@ struct ValueRows {
   BYTE First[4 * 16 + 1];  // level * 16 + action type; one past: the end
 };
 
-DWORD Order(const ValueSpec& spec) { return spec.Level * 16u + spec.ActionType; }
+DWORD Order(const ValueDef& def) { return def.Level * 16u + def.ActionType; }
 
 void FindRows(ValueRows& rows) {
   DWORD row = 0;
@@ -126,15 +126,15 @@ void ReadValues(HKEY key, const ValueRows& rows, BYTE level, BYTE actionType, vo
                 Arena& memory) {
   DWORD order = level * 16u + actionType;
   for (DWORD i = rows.First[order]; i < rows.First[order + 1]; i++) {
-    const ValueSpec& spec = Values[i];
-    BYTE* field = (BYTE*)record + spec.Offset;
-    if (spec.Kind == StringKind || spec.Kind == EscapedKind) {
-      ReadString(key, spec, *(String*)field, memory);
+    const ValueDef& def = Values[i];
+    BYTE* field = (BYTE*)record + def.Offset;
+    if (def.Kind == StringKind || def.Kind == EscapedKind) {
+      ReadString(key, def, *(String*)field, memory);
       continue;
     }
-    DWORD preset = level == SettingsLevel ? *(DWORD*)field : (DWORD)spec.Default;
-    DWORD value = ReadNumber(key, spec.Name, preset);
-    if (spec.Kind == FlagKind)
+    DWORD preset = level == SettingsLevel ? *(DWORD*)field : (DWORD)def.Default;
+    DWORD value = ReadNumber(key, def.Name, preset);
+    if (def.Kind == FlagKind)
       *field = value != 0;
     else
       *(DWORD*)field = value;

@@ -17,7 +17,7 @@ const LONG AnyHigh = 0x7FFFFFFF;
 #define RULE(kind, field) RuleLevel, 0, kind, 0, offsetof(WindowRule, field)
 #define PAYLOAD(type, kind, record, field) ActionLevel, type, kind, 0, offsetof(record, field)
 
-const ValueSpec Values[] = {
+const ValueDef Values[] = {
     {SETTING(KeyPressTimeout), TEXT("KeyPressTimeout"), 300, 0, AnyHigh, 0},
     {SETTING(DoubleClickTimeout), TEXT("DoubleClickTimeout"), 300, 0, AnyHigh, 0},
     {SETTING(VibrateOnKeyPress), TEXT("VibrateOnKeyPress"), 0, Any, AnyHigh, 0},

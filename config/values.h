@@ -17,7 +17,7 @@ enum ValueKind {
   EscapedKind = 3,   // a string whose first \r, \n and \t become control characters
 };
 
-struct ValueSpec {
+struct ValueDef {
   BYTE Level;
   BYTE ActionType;  // action level: the type whose payload holds it; 0 for "ActionType" itself
   BYTE Kind;
@@ -29,7 +29,7 @@ struct ValueSpec {
   LONG Also;        // one more number outside Low..High with a meaning of its own; 0: none
 };
 
-extern const ValueSpec Values[];
+extern const ValueDef Values[];
 extern const DWORD ValueCount;
 
 // The registry keys the loader reads.

@@ -95,7 +95,7 @@ class TomlWriter {
   }
   std::string Keys() {
     std::string keys;
-    for (const ValueSpec* modifier : conf::ModifierRows())
+    for (const ValueDef* modifier : conf::ModifierRows())
       if (in_.ConsumeBool()) keys += text::Narrow(modifier->Name) + "+";
     return conf::TomlString(keys + (in_.ConsumeIntegralInRange<int>(0, 7)
                                         ? conf::VirtualKeyWord(in_.ConsumeIntegral<uint8_t>())
@@ -128,7 +128,7 @@ class TomlWriter {
     }
     return Any();
   }
-  std::string RawValue(const ValueSpec& row) {
+  std::string RawValue(const ValueDef& row) {
     if (in_.ConsumeIntegralInRange<int>(0, 15) == 15) return Any();
     if (row.Kind == StringKind || row.Kind == EscapedKind) return Text();
     return row.Kind == FlagKind && in_.ConsumeBool() ? Bool() : Integer();
@@ -147,9 +147,9 @@ class TomlWriter {
     }
   };
   // The registry's names, now and then a slip.
-  void RawFields(const std::vector<const ValueSpec*>& rows, Fields* fields) {
+  void RawFields(const std::vector<const ValueDef*>& rows, Fields* fields) {
     while (!rows.empty() && in_.remaining_bytes() > 0 && in_.ConsumeIntegralInRange<int>(0, 3) == 0) {
-      const ValueSpec& row = *rows[in_.ConsumeIntegralInRange<size_t>(0, rows.size() - 1)];
+      const ValueDef& row = *rows[in_.ConsumeIntegralInRange<size_t>(0, rows.size() - 1)];
       fields->Add(conf::RowName(row), RawValue(row));
     }
     if (in_.ConsumeIntegralInRange<int>(0, 31) == 31) fields->Add(Pick(in_, Slips), Any());

@@ -70,15 +70,15 @@ const WCHAR* const ExceptionNames[3] = {TEXT("Class"), TEXT("Text"), TEXT("Proce
 // The rows of one level (and one action type) of the table, as "value NAME=VALUE".
 void WriteValues(BYTE level, BYTE actionType, const void* record) {
   for (DWORD i = 0; i < ValueCount; i++) {
-    const ValueSpec& spec = Values[i];
-    if (spec.Level != level || spec.ActionType != actionType) continue;
-    const BYTE* field = (const BYTE*)record + spec.Offset;
-    if (spec.Kind == StringKind || spec.Kind == EscapedKind)
-      Explain(TEXT("value %s=%s"), spec.Name, ((const String*)field)->Chars);
-    else if (spec.Kind == FlagKind)
-      Explain(TEXT("value %s=%u"), spec.Name, (unsigned)*field);
+    const ValueDef& def = Values[i];
+    if (def.Level != level || def.ActionType != actionType) continue;
+    const BYTE* field = (const BYTE*)record + def.Offset;
+    if (def.Kind == StringKind || def.Kind == EscapedKind)
+      Explain(TEXT("value %s=%s"), def.Name, ((const String*)field)->Chars);
+    else if (def.Kind == FlagKind)
+      Explain(TEXT("value %s=%u"), def.Name, (unsigned)*field);
     else
-      Explain(spec.Unsigned ? TEXT("value %s=%u") : TEXT("value %s=%d"), spec.Name, *(const unsigned*)field);
+      Explain(def.Unsigned ? TEXT("value %s=%u") : TEXT("value %s=%d"), def.Name, *(const unsigned*)field);
   }
 }
 
@@ -218,10 +218,10 @@ void ExplainLoad() {
   SettingsFoundInLoad = 0;
   Explain(TEXT("configuration"));
   for (DWORD i = 0; i < ValueCount; i++) {
-    const ValueSpec& spec = Values[i];
-    if (spec.Level != SettingsLevel) continue;
-    const DWORD value = *(const DWORD*)((const BYTE*)&config.Settings + spec.Offset);
-    Explain(TEXT("setting %s=%u %s"), spec.Name, value,
+    const ValueDef& def = Values[i];
+    if (def.Level != SettingsLevel) continue;
+    const DWORD value = *(const DWORD*)((const BYTE*)&config.Settings + def.Offset);
+    Explain(TEXT("setting %s=%u %s"), def.Name, value,
           (settingsFound & (1u << i)) ? TEXT("registry") : TEXT("kept"));
   }
   const StringList* lists[3] = {&config.ClassExceptions, &config.TextExceptions, &config.ProcessExceptions};

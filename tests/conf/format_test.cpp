@@ -23,7 +23,7 @@ TEST(FormatTest, EveryRowOfTheTableHasAReadableName) {
   for (const conf::Field& field : conf::SettingFields()) named.insert(field.row);
   for (const conf::ActionForm& form : conf::ActionForms())
     for (const conf::Field& field : form.fields) named.insert(field.row);
-  for (const ValueSpec* modifier : conf::ModifierRows()) named.insert(modifier->Name);  // "send" writes them
+  for (const ValueDef* modifier : conf::ModifierRows()) named.insert(modifier->Name);  // "send" writes them
   for (const conf::KeyField& field : conf::KeyFields())
     for (const conf::KeyField::Gives& gives : field.gives) {
       EXPECT_TRUE(conf::FindRow(BindingLevel, 0, gives.row) || conf::FindRow(RuleLevel, 0, gives.row)) << field.name;
@@ -44,7 +44,7 @@ TEST(FormatTest, ChoicesHaveAWordForEachNumber) {
   for (const conf::ActionForm& form : conf::ActionForms())
     for (const conf::Field& field : form.fields) {
       if (field.form != conf::WordsForm) continue;
-      const ValueSpec* row = conf::FindRow(ActionLevel, (BYTE)form.type, field.row);
+      const ValueDef* row = conf::FindRow(ActionLevel, (BYTE)form.type, field.row);
       ASSERT_NE(row, nullptr);
       std::set<LONG> numbers;
       for (const conf::Word& word : *conf::WordsOf(field.row)) numbers.insert(word.number);

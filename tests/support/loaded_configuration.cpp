@@ -33,17 +33,17 @@ std::string Text(const String& s) {
 std::string Fields(const void* record, BYTE level, BYTE actionType) {
   std::string out;
   for (DWORD i = 0; i < ValueCount; i++) {
-    const ValueSpec& spec = Values[i];
-    if (spec.Level != level || spec.ActionType != actionType) continue;
-    const BYTE* field = (const BYTE*)record + spec.Offset;
+    const ValueDef& def = Values[i];
+    if (def.Level != level || def.ActionType != actionType) continue;
+    const BYTE* field = (const BYTE*)record + def.Offset;
     std::string value;
-    if (spec.Kind == StringKind || spec.Kind == EscapedKind)
+    if (def.Kind == StringKind || def.Kind == EscapedKind)
       value = Text(*(const String*)field);
-    else if (spec.Kind == FlagKind)
+    else if (def.Kind == FlagKind)
       value = std::to_string(*field);
     else
       value = std::to_string(*(const LONG*)field);
-    out += " " + Ascii(spec.Name) + "=" + value;
+    out += " " + Ascii(def.Name) + "=" + value;
   }
   return out;
 }

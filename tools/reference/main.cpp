@@ -24,9 +24,9 @@ using namespace reference;
 
 std::string Code(const std::string& text) { return "`" + text + "`"; }
 
-std::string DefaultWords(const ValueSpec& spec) {
-  if (spec.Kind == StringKind || spec.Kind == EscapedKind) return "empty";
-  return std::to_string(spec.Default);
+std::string DefaultWords(const ValueDef& def) {
+  if (def.Kind == StringKind || def.Kind == EscapedKind) return "empty";
+  return std::to_string(def.Default);
 }
 
 // One table of a level's rows (and an action type's payload).
@@ -34,10 +34,10 @@ void ValueTable(std::ostream& out, int level, int actionType, const std::string&
   out << "| value | readable field | kind | range | absent | what it does | a number outside the range |\n";
   out << "|---|---|---|---|---|---|---|\n";
   for (const Row& row : Rows(level, actionType)) {
-    const ValueText* text = TextOf(*row.spec);
-    std::string missing = absent.empty() ? DefaultWords(*row.spec) : absent;
-    out << "| " << Code(row.name) << " | " << ReadableField(*row.spec) << " | " << KindWords(row.spec->Kind) << " | "
-        << RangeWords(*row.spec) << " | "
+    const ValueText* text = TextOf(*row.def);
+    std::string missing = absent.empty() ? DefaultWords(*row.def) : absent;
+    out << "| " << Code(row.name) << " | " << ReadableField(*row.def) << " | " << KindWords(row.def->Kind) << " | "
+        << RangeWords(*row.def) << " | "
         << missing << " | " << (text ? text->meaning : "") << " | " << (text && *text->outside ? text->outside : "")
         << " |\n";
   }

@@ -12,9 +12,9 @@ std::string Code(const std::string& text) { return "`" + text + "`"; }
 
 bool Same(const WCHAR* a, const WCHAR* b) { return std::u16string(a) == b; }
 
-// A field of a setting or an action and what it writes in `spec`; an
+// A field of a setting or an action and what it writes in `def`; an
 // action's first field may be given as { ACTION = VALUE }.
-std::string FieldWords(const conf::Field& field, const ValueSpec& spec, const conf::ActionForm* form = nullptr) {
+std::string FieldWords(const conf::Field& field, const ValueDef& def, const conf::ActionForm* form = nullptr) {
   std::string name = Code(field.name);
   if (form && form->primary && &field == &form->fields[0])
     name += " or `{ " + std::string(form->name) + " = ... }`";
@@ -32,7 +32,7 @@ std::string FieldWords(const conf::Field& field, const ValueSpec& spec, const co
     case conf::KeysForm: return name + ": the key after the modifiers (`\"Ctrl+F4\"`)";
     case conf::DegreesForm: {
       std::string degrees;
-      for (LONG n = spec.Low; n <= spec.High; n++)
+      for (LONG n = def.Low; n <= def.High; n++)
         degrees += (degrees.empty() ? "" : ", ") + std::to_string(n * 90) + " " + std::to_string(n);
       return name + ": " + degrees;
     }
@@ -40,13 +40,13 @@ std::string FieldWords(const conf::Field& field, const ValueSpec& spec, const co
   }
 }
 
-// The key's and rules' own fields that give `spec`: "`pass`: `true` 0, ...",
+// The key's and rules' own fields that give `def`: "`pass`: `true` 0, ...",
 // or, when they give it alike, "`class`, `title`, `process`: its text".
-std::string KeyFieldWords(const ValueSpec& spec) {
+std::string KeyFieldWords(const ValueDef& def) {
   std::vector<std::pair<std::string, std::string>> given;
   for (const conf::KeyField& field : conf::KeyFields())
     for (const conf::KeyField::Gives& gives : field.gives)
-      if (Same(gives.row, spec.Name)) given.push_back({Code(field.name), gives.value});
+      if (Same(gives.row, def.Name)) given.push_back({Code(field.name), gives.value});
   bool alike = true;
   for (auto& g : given) alike = alike && g.second == given[0].second;
   std::string words;
@@ -56,18 +56,18 @@ std::string KeyFieldWords(const ValueSpec& spec) {
 
 }  // namespace
 
-std::string ReadableField(const ValueSpec& spec) {
-  if (spec.Level == SettingsLevel)
+std::string ReadableField(const ValueDef& def) {
+  if (def.Level == SettingsLevel)
     for (const conf::Field& field : conf::SettingFields())
-      if (Same(field.row, spec.Name)) return FieldWords(field, spec);
-  if (spec.Level == ActionLevel && spec.ActionType == 0) return "the action's name (above)";
-  if (const conf::ActionForm* form = spec.Level == ActionLevel ? conf::FindAction((LONG)spec.ActionType) : nullptr) {
+      if (Same(field.row, def.Name)) return FieldWords(field, def);
+  if (def.Level == ActionLevel && def.ActionType == 0) return "the action's name (above)";
+  if (const conf::ActionForm* form = def.Level == ActionLevel ? conf::FindAction((LONG)def.ActionType) : nullptr) {
     for (const conf::Field& field : form->fields)
-      if (Same(field.row, spec.Name)) return FieldWords(field, spec, form);
+      if (Same(field.row, def.Name)) return FieldWords(field, def, form);
     for (const conf::Field& field : form->fields)
-      if (field.form == conf::KeysForm) return Code(field.name) + ": " + Code(conf::RowName(spec) + "+") + " before the key";
+      if (field.form == conf::KeysForm) return Code(field.name) + ": " + Code(conf::RowName(def) + "+") + " before the key";
   }
-  return KeyFieldWords(spec);
+  return KeyFieldWords(def);
 }
 
 std::string ReadableAction(long type) {

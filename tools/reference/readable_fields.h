@@ -10,9 +10,9 @@
 
 namespace reference {
 
-// The field that gives `spec`, as a table cell: "`long-press-ms`",
+// The field that gives `def`, as a table cell: "`long-press-ms`",
 // "`target`: `\"event\"` 0, `\"message\"` 1", "`pass`: `true` 0, ...".
-std::string ReadableField(const ValueSpec& spec);
+std::string ReadableField(const ValueDef& def);
 
 // An action type's readable name: "`run`"; "" for none.
 std::string ReadableAction(long type);

@@ -99,10 +99,10 @@ const std::vector<ValueText>& ValueTexts() {
   return texts;
 }
 
-const ValueText* TextOf(const ValueSpec& spec) {
-  std::string name = Utf8(spec.Name);
+const ValueText* TextOf(const ValueDef& def) {
+  std::string name = Utf8(def.Name);
   for (const ValueText& t : ValueTexts())
-    if (t.level == spec.Level && t.actionType == spec.ActionType && name == t.name) return &t;
+    if (t.level == def.Level && t.actionType == def.ActionType && name == t.name) return &t;
   return nullptr;
 }
 
@@ -161,17 +161,17 @@ std::string KindWords(int kind) {
   }
 }
 
-std::string RangeWords(const ValueSpec& spec) {
-  if (spec.Kind == StringKind || spec.Kind == EscapedKind) return "up to 1023 characters";
-  if (spec.Low == (LONG)0x80000000 && spec.High == 0x7FFFFFFF) return "any";
-  std::string words = std::to_string(spec.Low) + " to " + std::to_string(spec.High);
-  if (spec.High == 0x7FFFFFFF) words = std::to_string(spec.Low) + " or more";
-  if (spec.Also != 0) words += ", or " + std::to_string(spec.Also);
+std::string RangeWords(const ValueDef& def) {
+  if (def.Kind == StringKind || def.Kind == EscapedKind) return "up to 1023 characters";
+  if (def.Low == (LONG)0x80000000 && def.High == 0x7FFFFFFF) return "any";
+  std::string words = std::to_string(def.Low) + " to " + std::to_string(def.High);
+  if (def.High == 0x7FFFFFFF) words = std::to_string(def.Low) + " or more";
+  if (def.Also != 0) words += ", or " + std::to_string(def.Also);
   return words;
 }
 
-bool InRange(const ValueSpec& spec, long long value) {
-  return (value >= spec.Low && value <= spec.High) || (spec.Also != 0 && value == spec.Also);
+bool InRange(const ValueDef& def, long long value) {
+  return (value >= def.Low && value <= def.High) || (def.Also != 0 && value == def.Also);
 }
 
 }  // namespace reference

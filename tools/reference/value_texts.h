@@ -23,13 +23,13 @@ struct ValueText {
 };
 
 // The entry of a table row; null when there is none.
-const ValueText* TextOf(const ValueSpec& spec);
+const ValueText* TextOf(const ValueDef& def);
 // Every entry.
 const std::vector<ValueText>& ValueTexts();
 
 // The table's rows, by level (and action type), with their names in UTF-8.
 struct Row {
-  const ValueSpec* spec;
+  const ValueDef* def;
   std::string name;
 };
 std::vector<Row> Rows(int level, int actionType);
@@ -53,7 +53,7 @@ std::string FallbackRuleName();
 // "a number", "a flag", "a string", "a string with escapes".
 std::string KindWords(int kind);
 // The range in words: "0 to 2147483647", "every number", "1 to 254, or -1".
-std::string RangeWords(const ValueSpec& spec);
-bool InRange(const ValueSpec& spec, long long value);
+std::string RangeWords(const ValueDef& def);
+bool InRange(const ValueDef& def, long long value);
 
 }  // namespace reference

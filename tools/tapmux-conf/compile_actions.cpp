@@ -67,8 +67,8 @@ const ActionForm* TableType(const Node& table, const Entry** typeEntry, Context&
 }
 
 ValueSet ActionValues(const ActionForm& form) {
-  std::vector<const ValueSpec*> rows = RowsOf(ActionLevel, 0);
-  for (const ValueSpec* row : RowsOf(ActionLevel, (BYTE)form.type)) rows.push_back(row);
+  std::vector<const ValueDef*> rows = RowsOf(ActionLevel, 0);
+  for (const ValueDef* row : RowsOf(ActionLevel, (BYTE)form.type)) rows.push_back(row);
   return ValueSet(rows);
 }
 

@@ -12,7 +12,7 @@
 namespace conf {
 namespace {
 
-const ValueSpec& Row(const WCHAR* name) { return *FindRow(RuleLevel, 0, name); }
+const ValueDef& Row(const WCHAR* name) { return *FindRow(RuleLevel, 0, name); }
 
 // A window rule as compiled, before its key is named.
 struct WindowRuleKey {
@@ -92,12 +92,12 @@ bool CompileRuleField(const Entry& entry, bool window, ValueSet& set, WindowRule
   } else if (entry.key == kPassField) {
     if (ReadBool(value, &flag, context)) set.Set(TEXT("ProcessKey"), !flag, entry.key, entry.keyAt, context);
   } else if (entry.key == kRemapField) {
-    const ValueSpec& code = Row(TEXT("KeyMapCode"));
+    const ValueDef& code = Row(TEXT("KeyMapCode"));
     if (!ReadVirtualKey(value, code.Low, code.High, &number, context)) return true;
     set.Set(TEXT("KeyMode"), RemapMode, entry.key, entry.keyAt, context);
     set.Set(TEXT("KeyMapCode"), (DWORD)number, entry.key, entry.keyAt, context);
   } else if (entry.key == kRepeatField) {
-    const ValueSpec& interval = Row(TEXT("KeyRepeatInterval"));
+    const ValueDef& interval = Row(TEXT("KeyRepeatInterval"));
     if (!ReadInteger(value, interval.Low, interval.High, &number, context)) return true;
     set.Set(TEXT("RepeatKey"), 1, entry.key, entry.keyAt, context);
     set.Set(TEXT("KeyRepeatInterval"), (DWORD)number, entry.key, entry.keyAt, context);

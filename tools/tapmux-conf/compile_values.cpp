@@ -55,7 +55,7 @@ const std::string& ValueSet::Field(const WCHAR* row) const { return given_[Index
 
 void ValueSet::Write(RegKey& key, bool everyRow) const {
   for (size_t i = 0; i < rows_.size(); i++) {
-    const ValueSpec& row = *rows_[i];
+    const ValueDef& row = *rows_[i];
     const Given& given = given_[i];
     if (!given.set && !everyRow) continue;
     bool text = row.Kind == StringKind || row.Kind == EscapedKind;
@@ -164,8 +164,8 @@ bool IsTable(const Node& node, const std::string& what, Context& context) {
 }
 
 bool RawField(const Entry& entry, ValueSet& set, Context& context) {
-  const ValueSpec* row = nullptr;
-  for (const ValueSpec* candidate : set.Rows())
+  const ValueDef* row = nullptr;
+  for (const ValueDef* candidate : set.Rows())
     if (entry.key == text::Narrow(candidate->Name)) row = candidate;
   if (row == nullptr) return false;
   const Node& node = *entry.value;
@@ -186,7 +186,7 @@ bool RawField(const Entry& entry, ValueSet& set, Context& context) {
 
 std::vector<std::string> RawNames(const ValueSet& set) {
   std::vector<std::string> names;
-  for (const ValueSpec* row : set.Rows()) names.push_back(text::Narrow(row->Name));
+  for (const ValueDef* row : set.Rows()) names.push_back(text::Narrow(row->Name));
   return names;
 }
 

@@ -27,7 +27,7 @@ struct Context {
 // keeps the value in force).
 class ValueSet {
  public:
-  explicit ValueSet(std::vector<const ValueSpec*> rows) : rows_(std::move(rows)), given_(rows_.size()) {}
+  explicit ValueSet(std::vector<const ValueDef*> rows) : rows_(std::move(rows)), given_(rows_.size()) {}
 
   // Gives the row its value from `field` at `at`; false, with an error,
   // when a field gave it already.
@@ -44,7 +44,7 @@ class ValueSet {
   // Writes into `key`; `everyRow` false writes only the rows given.
   void Write(RegKey& key, bool everyRow) const;
 
-  const std::vector<const ValueSpec*>& Rows() const { return rows_; }
+  const std::vector<const ValueDef*>& Rows() const { return rows_; }
 
  private:
   struct Given {
@@ -57,7 +57,7 @@ class ValueSet {
   size_t Index(const WCHAR* row) const;
   bool Claim(const WCHAR* row, const std::string& field, Position at, Context& context);
 
-  std::vector<const ValueSpec*> rows_;
+  std::vector<const ValueDef*> rows_;
   std::vector<Given> given_;
 };
 

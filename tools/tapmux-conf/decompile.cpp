@@ -58,7 +58,7 @@ std::vector<std::u16string> ModuleNames(HKEY key, bool subkeys) {
 std::u16string Below(const WCHAR* path) { return std::u16string(path).substr(std::u16string(RootPath).size() + 1); }
 
 void Settings(HKEY root, Output* out) {
-  std::vector<const ValueSpec*> settingRows = RowsOf(SettingsLevel, 0);
+  std::vector<const ValueDef*> settingRows = RowsOf(SettingsLevel, 0);
   StoredRows rows(root, settingRows);
   Lines part;
   for (const std::string& oddity : rows.Oddities()) part.Comment("setting", oddity);
@@ -102,12 +102,12 @@ void Exceptions(Output* out) {
 // module reads.
 Lines Unread(HKEY root) {
   Lines part;
-  std::vector<const ValueSpec*> settingRows = RowsOf(SettingsLevel, 0);
+  std::vector<const ValueDef*> settingRows = RowsOf(SettingsLevel, 0);
   std::vector<std::string> names;
-  for (const ValueSpec* row : settingRows) names.push_back(RowName(*row));
+  for (const ValueDef* row : settingRows) names.push_back(RowName(*row));
   for (const std::u16string& name : ValueNames(root)) {
     bool read = false;
-    for (const ValueSpec* row : settingRows) read = read || SameName(name, row->Name);
+    for (const ValueDef* row : settingRows) read = read || SameName(name, row->Name);
     if (read) continue;
     std::string near = sim::Suggestion(text::Narrow(name), names);
     part.Comment("Software\\Quorvane", "ignored: value " + Quoted(name) + " (" + DescribeValue(root, name) +
@@ -167,7 +167,7 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
   std::string where = "Keys\\" + text::Narrow(CanonicalName(id));
   std::string header = "key." + TomlKey(KeyWord(table, id));
   OpenedKey key(path);
-  std::vector<const ValueSpec*> bindingRows = RowsOf(BindingLevel, 0);
+  std::vector<const ValueDef*> bindingRows = RowsOf(BindingLevel, 0);
   StoredRows rows(key.get(), bindingRows);
   Lines own;
   for (const std::string& oddity : rows.Oddities()) own.Comment(where, oddity);

@@ -14,20 +14,20 @@
 namespace conf {
 namespace {
 
-std::vector<std::string> Names(const std::vector<const ValueSpec*>& rows) {
+std::vector<std::string> Names(const std::vector<const ValueDef*>& rows) {
   std::vector<std::string> names;
-  for (const ValueSpec* row : rows) names.push_back(RowName(*row));
+  for (const ValueDef* row : rows) names.push_back(RowName(*row));
   return names;
 }
 
-bool Among(const std::u16string& name, const std::vector<const ValueSpec*>& rows) {
-  for (const ValueSpec* row : rows)
+bool Among(const std::u16string& name, const std::vector<const ValueDef*>& rows) {
+  for (const ValueDef* row : rows)
     if (SameName(name, row->Name)) return true;
   return false;
 }
 
 // Comments for the values of `key` that none of `rows` reads.
-void UnreadValues(HKEY key, const std::vector<const ValueSpec*>& rows, const std::string& where,
+void UnreadValues(HKEY key, const std::vector<const ValueDef*>& rows, const std::string& where,
                   const std::string& what, Lines* out) {
   for (const std::u16string& name : ValueNames(key)) {
     if (Among(name, rows)) continue;
@@ -75,12 +75,12 @@ std::string DecompileAction(const std::u16string& path, const std::string& where
   StoredRows head(key.get(), RowsOf(ActionLevel, 0));
   LONG type = (LONG)head.All().front().number;
   const ActionForm* form = FindAction(type);
-  std::vector<const ValueSpec*> payloadRows;
+  std::vector<const ValueDef*> payloadRows;
   if (form) payloadRows = RowsOf(ActionLevel, (BYTE)type);
   StoredRows payload(key.get(), payloadRows);
   for (const StoredRows* rows : {&head, &payload})
     for (const std::string& oddity : rows->Oddities()) out->Comment(where, oddity);
-  std::vector<const ValueSpec*> read = RowsOf(ActionLevel, 0);
+  std::vector<const ValueDef*> read = RowsOf(ActionLevel, 0);
   read.insert(read.end(), payloadRows.begin(), payloadRows.end());
   UnreadValues(key.get(), read, where,
                form ? std::string("a ") + form->name + " action reads no such value" : "not a value an action reads",
@@ -151,7 +151,7 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
     return;
   }
   LONG sent = (LONG)code.number;
-  if (sent >= code.spec->Low && sent <= code.spec->High) {
+  if (sent >= code.def->Low && sent <= code.def->High) {
     out->fields.push_back(std::string(kRemapField) + " = " + VirtualKeyValue(code.number));
     mode.used = code.used = true;
   } else {
@@ -161,7 +161,7 @@ void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
                                           HexByte(code.number));
   }
   LONG every = (LONG)interval.number;
-  if (repeat.number && every >= interval.spec->Low && every <= interval.spec->High) {
+  if (repeat.number && every >= interval.def->Low && every <= interval.def->High) {
     out->fields.push_back(std::string(kRepeatField) + " = " + std::to_string(every));
     repeat.used = interval.used = true;
   }
@@ -195,7 +195,7 @@ std::string Quoted(const std::u16string& name) { return TomlText(name); }
 Lines DecompileRule(const std::u16string& path, const std::string& where, bool window, std::vector<Match>* earlier) {
   Lines out;
   OpenedKey key(path);
-  std::vector<const ValueSpec*> ruleRows = RowsOf(RuleLevel, 0);
+  std::vector<const ValueDef*> ruleRows = RowsOf(RuleLevel, 0);
   StoredRows rows(key.get(), ruleRows);
   for (const std::string& oddity : rows.Oddities()) out.Comment(where, oddity);
   UnreadValues(key.get(), ruleRows, where, "a rule reads no such value", &out);

@@ -14,8 +14,8 @@
 namespace conf {
 namespace {
 
-const ValueSpec& RowOf(const ValueSet& set, const WCHAR* name) {
-  for (const ValueSpec* row : set.Rows())
+const ValueDef& RowOf(const ValueSet& set, const WCHAR* name) {
+  for (const ValueDef* row : set.Rows())
     if (std::u16string(row->Name) == name) return *row;
   return *set.Rows().front();  // every field names a row of its level
 }
@@ -32,10 +32,10 @@ void CompileKeys(const Field& field, const Node& value, const std::string& name,
     context.Fail(value.at, std::string("needs the keys to send (\"Ctrl+Shift+F4\"), not ") + value.TypeName());
     return;
   }
-  std::vector<const ValueSpec*> modifiers = ModifierRows();
+  std::vector<const ValueDef*> modifiers = ModifierRows();
   std::vector<bool> held(modifiers.size(), false);
   int64_t code = -1;
-  const ValueSpec& keyRow = RowOf(set, field.row);
+  const ValueDef& keyRow = RowOf(set, field.row);
   for (size_t start = 0; start <= value.text.size();) {
     size_t plus = value.text.find('+', start);
     std::string part = value.text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
@@ -53,7 +53,7 @@ void CompileKeys(const Field& field, const Node& value, const std::string& name,
     std::string near;
     if (!ParseVirtualKey(part, &code, &near)) {
       std::vector<std::string> names = VirtualKeyNames();
-      for (const ValueSpec* modifier : modifiers) names.push_back(text::Narrow(modifier->Name));
+      for (const ValueDef* modifier : modifiers) names.push_back(text::Narrow(modifier->Name));
       near = sim::Suggestion(part, names);
       context.Fail(value.at, "\"" + part + "\" is neither a modifier nor a virtual key" +
                                  (near.empty() ? "" : " (did you mean " + near + "?)"));
@@ -75,9 +75,9 @@ void CompileKeys(const Field& field, const Node& value, const std::string& name,
 
 std::string DecompileKeys(const Field& field, StoredRows& rows) {
   StoredRow& key = rows[field.row];
-  if ((LONG)key.number < key.spec->Low || (LONG)key.number > key.spec->High) return "";
+  if ((LONG)key.number < key.def->Low || (LONG)key.number > key.def->High) return "";
   std::string keys;
-  for (const ValueSpec* modifier : ModifierRows()) {
+  for (const ValueDef* modifier : ModifierRows()) {
     StoredRow& row = rows[modifier->Name];
     row.used = true;
     if (row.number) keys += row.Name() + "+";
@@ -90,7 +90,7 @@ std::string DecompileKeys(const Field& field, StoredRows& rows) {
 
 void CompileField(const Field& field, const Node& value, const std::string& name, Position at, ValueSet& set,
                   Context& context) {
-  const ValueSpec& row = RowOf(set, field.row);
+  const ValueDef& row = RowOf(set, field.row);
   std::u16string text;
   bool flag = false;
   int64_t number = 0;
@@ -154,11 +154,11 @@ std::string DecompileField(const Field& field, StoredRows& rows) {
         if (word.number == number) value = TomlString(word.word);
       break;
     case DurationForm:
-      if (row.number <= (DWORD)row.spec->High) value = std::to_string(row.number);
+      if (row.number <= (DWORD)row.def->High) value = std::to_string(row.number);
       break;
     case KeysForm: return DecompileKeys(field, rows);
     case DegreesForm:
-      if (number >= row.spec->Low && number <= row.spec->High) value = std::to_string(number * 90);
+      if (number >= row.def->Low && number <= row.def->High) value = std::to_string(number * 90);
       break;
   }
   if (!value.empty()) row.used = true;

@@ -124,24 +124,24 @@ std::u16string RuleLabel(const std::u16string& keyName, size_t position, size_t 
 
 size_t MaxLabelUnits(size_t position, size_t count) { return 255 - Position(position, count).size() - 1; }
 
-std::vector<const ValueSpec*> RowsOf(BYTE level, BYTE actionType) {
-  std::vector<const ValueSpec*> rows;
+std::vector<const ValueDef*> RowsOf(BYTE level, BYTE actionType) {
+  std::vector<const ValueDef*> rows;
   for (DWORD i = 0; i < ValueCount; i++)
     if (Values[i].Level == level && Values[i].ActionType == actionType) rows.push_back(&Values[i]);
   return rows;
 }
 
-const ValueSpec* FindRow(BYTE level, BYTE actionType, const std::u16string& name) {
-  for (const ValueSpec* row : RowsOf(level, actionType))
+const ValueDef* FindRow(BYTE level, BYTE actionType, const std::u16string& name) {
+  for (const ValueDef* row : RowsOf(level, actionType))
     if (name == row->Name) return row;
   return nullptr;
 }
 
-std::string RowName(const ValueSpec& row) { return text::Narrow(row.Name); }
+std::string RowName(const ValueDef& row) { return text::Narrow(row.Name); }
 
-std::vector<const ValueSpec*> ModifierRows() {
-  std::vector<const ValueSpec*> rows;
-  for (const ValueSpec* row : RowsOf(ActionLevel, ActionSendKey))
+std::vector<const ValueDef*> ModifierRows() {
+  std::vector<const ValueDef*> rows;
+  for (const ValueDef* row : RowsOf(ActionLevel, ActionSendKey))
     if (row->Kind == FlagKind) rows.push_back(row);
   return rows;
 }

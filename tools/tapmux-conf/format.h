@@ -103,12 +103,12 @@ size_t MaxLabelUnits(size_t position, size_t count);
 
 // The rows of the table at `level` (and, for a payload, of `actionType`),
 // in its order; the row named `name` among them, or null.
-std::vector<const ValueSpec*> RowsOf(BYTE level, BYTE actionType);
-const ValueSpec* FindRow(BYTE level, BYTE actionType, const std::u16string& name);
-std::string RowName(const ValueSpec& row);  // its registry name, in UTF-8
+std::vector<const ValueDef*> RowsOf(BYTE level, BYTE actionType);
+const ValueDef* FindRow(BYTE level, BYTE actionType, const std::u16string& name);
+std::string RowName(const ValueDef& row);  // its registry name, in UTF-8
 
 // The modifiers of SendKey: its flag rows, in the table's order (Ctrl, Alt,
 // Shift, Win, RWin).
-std::vector<const ValueSpec*> ModifierRows();
+std::vector<const ValueDef*> ModifierRows();
 
 }  // namespace conf

@@ -14,7 +14,7 @@
 namespace conf {
 namespace {
 
-bool IsText(const ValueSpec& spec) { return spec.Kind == StringKind || spec.Kind == EscapedKind; }
+bool IsText(const ValueDef& def) { return def.Kind == StringKind || def.Kind == EscapedKind; }
 
 std::string TypeName(DWORD type) {
   static const char* const names[] = {"REG_NONE", "REG_SZ", "REG_EXPAND_SZ", "REG_BINARY", "REG_DWORD",
@@ -72,13 +72,13 @@ OpenedKey::~OpenedKey() {
   if (key_) RegCloseKey(key_);
 }
 
-bool StoredRow::IsDefault() const { return IsText(*spec) ? text.empty() : number == (DWORD)spec->Default; }
+bool StoredRow::IsDefault() const { return IsText(*def) ? text.empty() : number == (DWORD)def->Default; }
 
 bool StoredRow::Read() const { return present && data.size() <= 4; }
 
 std::string StoredRow::Oddity() const {
   if (!present) return "";
-  if (IsText(*spec)) {
+  if (IsText(*def)) {
     std::u16string units = Units(data);
     bool plain = type == REG_SZ && data.size() % 2 == 0 && data.size() <= 2048 && !units.empty() &&
                  units.find(u'\0') == units.size() - 1;
@@ -87,21 +87,21 @@ std::string StoredRow::Oddity() const {
   return type == REG_DWORD && data.size() == 4 ? "" : Describe(type, data);
 }
 
-std::string StoredRow::Name() const { return text::Narrow(spec->Name); }
+std::string StoredRow::Name() const { return text::Narrow(def->Name); }
 
-StoredRows::StoredRows(HKEY key, const std::vector<const ValueSpec*>& rows) {
-  for (const ValueSpec* spec : rows) {
+StoredRows::StoredRows(HKEY key, const std::vector<const ValueDef*>& rows) {
+  for (const ValueDef* def : rows) {
     StoredRow row;
-    row.spec = spec;
-    row.present = Query(key, spec->Name, &row.type, &row.data);
-    if (IsText(*spec)) {
+    row.def = def;
+    row.present = Query(key, def->Name, &row.type, &row.data);
+    if (IsText(*def)) {
       WCHAR text[StringValueChars];
-      DWORD length = ReadStringValue(key, spec->Name, text);
-      if (spec->Kind == EscapedKind) ConvertTextEscapes(text, &length);
+      DWORD length = ReadStringValue(key, def->Name, text);
+      if (def->Kind == EscapedKind) ConvertTextEscapes(text, &length);
       row.text.assign(text, length);
     } else {
-      row.number = ReadNumber(key, spec->Name, (DWORD)spec->Default);
-      if (spec->Kind == FlagKind) row.number = row.number != 0;
+      row.number = ReadNumber(key, def->Name, (DWORD)def->Default);
+      if (def->Kind == FlagKind) row.number = row.number != 0;
     }
     rows_.push_back(row);
   }
@@ -109,7 +109,7 @@ StoredRows::StoredRows(HKEY key, const std::vector<const ValueSpec*>& rows) {
 
 StoredRow& StoredRows::operator[](const WCHAR* name) {
   for (StoredRow& row : rows_)
-    if (std::u16string(row.spec->Name) == name) return row;
+    if (std::u16string(row.def->Name) == name) return row;
   return rows_.front();  // every caller names a row of its own level
 }
 
@@ -118,17 +118,17 @@ std::vector<std::string> StoredRows::RawFields(bool settings) const {
   for (const StoredRow& row : rows_) {
     if (row.used || (settings ? !row.Read() : row.IsDefault())) continue;
     std::string value;
-    if (row.spec->Kind == EscapedKind) {
+    if (row.def->Kind == EscapedKind) {
       std::u16string stored;
       std::string unused;
       StoredTypedText(row.text, &stored, &unused);
       value = TomlText(stored);
-    } else if (row.spec->Kind == StringKind) {
+    } else if (row.def->Kind == StringKind) {
       value = TomlText(row.text);
-    } else if (row.spec->Kind == FlagKind) {
+    } else if (row.def->Kind == FlagKind) {
       value = row.number ? "true" : "false";
     } else {
-      value = row.spec->Unsigned ? std::to_string(row.number) : std::to_string((LONG)row.number);
+      value = row.def->Unsigned ? std::to_string(row.number) : std::to_string((LONG)row.number);
     }
     fields.push_back(row.Name() + " = " + value);
   }
@@ -140,7 +140,7 @@ std::vector<std::string> StoredRows::Oddities() const {
   for (const StoredRow& row : rows_) {
     std::string oddity = row.Oddity();
     if (oddity.empty()) continue;
-    std::string read = IsText(*row.spec) ? "reads " + TomlText(row.text)
+    std::string read = IsText(*row.def) ? "reads " + TomlText(row.text)
                        : !row.Read()     ? "reads it as if it were absent"
                                          : "reads " + std::to_string((LONG)row.number);
     comments.push_back(row.Name() + " is stored as " + oddity + ": the module " + read);

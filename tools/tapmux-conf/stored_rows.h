@@ -28,7 +28,7 @@ class OpenedKey {
 };
 
 struct StoredRow {
-  const ValueSpec* spec = nullptr;
+  const ValueDef* def = nullptr;
   bool present = false;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
@@ -48,7 +48,7 @@ struct StoredRow {
 
 class StoredRows {
  public:
-  StoredRows(HKEY key, const std::vector<const ValueSpec*>& rows);
+  StoredRows(HKEY key, const std::vector<const ValueDef*>& rows);
   StoredRow& operator[](const WCHAR* name);
   std::vector<StoredRow>& All() { return rows_; }
 

@@ -209,9 +209,9 @@ class Walk {
   // A value of a known name: its type and size, then (when it is used) its
   // number's range.
   void Check(const Value& v, const Row& row, const std::string& path, bool used) {
-    const ValueSpec& spec = *row.spec;
-    const reference::ValueText* text = reference::TextOf(spec);
-    bool number = spec.Kind == NumberKind || spec.Kind == FlagKind;
+    const ValueDef& def = *row.def;
+    const reference::ValueText* text = reference::TextOf(def);
+    bool number = def.Kind == NumberKind || def.Kind == FlagKind;
     if (!number) {
       if (v.type != REG_SZ && v.type != REG_EXPAND_SZ)
         Add(v.file, v.line, path,
@@ -222,7 +222,7 @@ class Walk {
         Add(v.file, v.line, path, Quote(v.name) + " is longer than 2048 bytes: read as the empty string");
       return;
     }
-    std::string absent = spec.Level == SettingsLevel ? "the value in force is kept" : "read as " + std::to_string(spec.Default);
+    std::string absent = def.Level == SettingsLevel ? "the value in force is kept" : "read as " + std::to_string(def.Default);
     if (v.type == REG_SZ) {
       std::string written = ReadString(v);
       std::string fix = DecimalNumber(written)
@@ -237,7 +237,7 @@ class Walk {
         Add(v.file, v.line, path,
             Quote(v.name) + " is the string " + trace::QuoteUtf8(written) +
                 " where a number belongs: read by its bytes as " +
-                std::to_string(ReadNumber(v, (uint32_t)spec.Default, spec.Unsigned)),
+                std::to_string(ReadNumber(v, (uint32_t)def.Default, def.Unsigned)),
             fix);
       return;
     }
@@ -245,17 +245,17 @@ class Walk {
       Add(v.file, v.line, path,
           Quote(v.name) + " is of type " + std::to_string(v.type) + " with " + std::to_string(v.data.size()) +
               " bytes where a 4-byte number belongs: " +
-              (v.data.size() > 4 ? absent : "read as " + std::to_string(ReadNumber(v, (uint32_t)spec.Default, spec.Unsigned))),
+              (v.data.size() > 4 ? absent : "read as " + std::to_string(ReadNumber(v, (uint32_t)def.Default, def.Unsigned))),
           "write " + Quote(v.name) + "=dword:...");
       return;
     }
-    long long value = ReadNumber(v, 0, spec.Unsigned);
+    long long value = ReadNumber(v, 0, def.Unsigned);
     if (!used) return;
-    if (!reference::InRange(spec, value)) {
+    if (!reference::InRange(def, value)) {
       std::string outside = text != nullptr ? text->outside : "";
       if (row.name == "KeyMapCode" || row.name == "KeyCode") outside = "its low byte is sent, " + VkWords((long)value);
       Add(v.file, v.line, path,
-          Quote(v.name) + " is " + std::to_string(value) + ", outside " + reference::RangeWords(spec) +
+          Quote(v.name) + " is " + std::to_string(value) + ", outside " + reference::RangeWords(def) +
               (outside.empty() ? "" : ": " + outside));
       return;
     }
