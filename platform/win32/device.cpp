@@ -8,6 +8,7 @@
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/pretend_device.h"
 #include "platform/win32/record.h"
+#include <text/power_state_name.h>
 #include <text/trace_format.h>
 
 #include <raserror.h>
@@ -20,15 +21,6 @@ namespace {
 
 // LED 1 is the vibrator.
 const UINT LedCount = 2;
-
-const WCHAR* StateName(DWORD flags) {
-  if (flags & POWER_STATE_ON) return L"on";
-  if (flags & POWER_STATE_IDLE) return L"idle";
-  if (flags & POWER_STATE_SUSPEND) return L"suspend";
-  if (flags & POWER_STATE_RESET) return L"reset";
-  if (flags & POWER_STATE_OFF) return L"off";
-  return L"";
-}
 
 bool Offered(const pretend::Device& d, DWORD dmdo) {
   return dmdo == DMDO_0 || ((dmdo == DMDO_90 || dmdo == DMDO_180 || dmdo == DMDO_270) && (d.Orientations & dmdo));
@@ -67,7 +59,7 @@ DWORD GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags) {
   pretend::Locked device;
   if (!pdwFlags) return ERROR_INVALID_PARAMETER;
   if (device->SystemStateError) return device->SystemStateError;
-  std::wstring name = StateName(device->SystemState);
+  std::wstring name = text::PowerStateName(device->SystemState);
   if (pBuffer) {
     if (dwBufChars <= name.size()) return ERROR_INSUFFICIENT_BUFFER;
     wcscpy(pBuffer, name.c_str());

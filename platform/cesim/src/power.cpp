@@ -6,6 +6,7 @@
 #include <cesim/services.h>
 
 #include <text/ascii_case.h>
+#include <text/power_state_name.h>
 
 #include <map>
 
@@ -33,15 +34,6 @@ CEDEVICE_POWER_STATE* Device(PVOID device, DWORD flags) {
   if (!device || !(flags & POWER_NAME)) return nullptr;
   auto it = S().devices.find(Key(static_cast<LPCWSTR>(device)));
   return it == S().devices.end() ? nullptr : &it->second;
-}
-
-std::u16string StateName(DWORD flags) {
-  if (flags & POWER_STATE_ON) return u"on";
-  if (flags & POWER_STATE_IDLE) return u"idle";
-  if (flags & POWER_STATE_SUSPEND) return u"suspend";
-  if (flags & POWER_STATE_RESET) return u"reset";
-  if (flags & POWER_STATE_OFF) return u"off";
-  return u"";
 }
 
 DWORD SetSystem(const core::Entry& call, LPCWSTR name, DWORD flags) {
@@ -112,7 +104,7 @@ DWORD GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags) {
   if (call.Fails()) return ERROR_INVALID_PARAMETER;
   if (S().queryError) return S().queryError;
   if (!pdwFlags) return ERROR_INVALID_PARAMETER;
-  std::u16string name = StateName(S().systemState);
+  std::u16string name = text::PowerStateName(S().systemState);
   if (pBuffer) {
     if (dwBufChars <= name.size()) return ERROR_INSUFFICIENT_BUFFER;
     std::copy(name.begin(), name.end(), pBuffer);
