@@ -267,7 +267,7 @@ class Reader {
     if (!KeyPath(i, inner)) return;
     name_.Size = 0;
     data_.Size = 0;
-    Emit(RegCreateKey, RegNone, i + 1);
+    Emit(RegOpCreateKey, RegNone, i + 1);
     open_ = KeyOpen;
   }
 
@@ -278,7 +278,7 @@ class Reader {
     if (path_.Size == 0) return Skipped(i, RegRootNotDeleted);
     name_.Size = 0;
     data_.Size = 0;
-    Emit(RegDeleteKey, RegNone, i + 1);
+    Emit(RegOpDeleteKey, RegNone, i + 1);
   }
 
   // The root and the path below it into root_ and path_.
@@ -338,7 +338,7 @@ class Reader {
     at = SkipBlanks(line, at);
     if (at >= line.Length || line[at] != '=') return Skipped(i, RegExpectedEquals);
     Span data = Trim(Sub(line, at + 1));
-    RegOpKind kind = RegSetValue;
+    RegOpKind kind = RegOpSetValue;
     RegU32 type = RegNone;
     if (!Data(i, data, &kind, &type)) return;
     if (open_ == NoKeyYet) return Skipped(first, RegValueBeforeKey);
@@ -373,7 +373,7 @@ class Reader {
 
   bool Data(size_t& i, const Span& data, RegOpKind* kind, RegU32* type) {
     if (HasAt(data, 0, "-")) {
-      *kind = RegDeleteValue;
+      *kind = RegOpDeleteValue;
       return Ends(i, data, SkipBlanks(data, 1), RegTextAfterDelete);
     }
     if (HasAt(data, 0, "\"")) {

@@ -28,7 +28,7 @@
 #include "regfile/reg_types.h"
 
 enum RegRoot { RegNoRoot = 0, RegLocalMachine = 1, RegCurrentUser = 2 };
-enum RegOpKind { RegCreateKey = 0, RegDeleteKey = 1, RegSetValue = 2, RegDeleteValue = 3 };
+enum RegOpKind { RegOpCreateKey = 0, RegOpDeleteKey = 1, RegOpSetValue = 2, RegOpDeleteValue = 3 };
 
 // One thing the file does. The texts are valid during the call only.
 struct RegOp {

@@ -94,16 +94,16 @@ void Apply(std::vector<Op>& ops) {
     std::shared_ptr<reg::store::Key> root = Root(op.root);
     bool created = false;
     switch (op.kind) {
-      case RegCreateKey:
+      case RegOpCreateKey:
         Create(root, op.path, &created);
         break;
-      case RegDeleteKey:
+      case RegOpDeleteKey:
         if (auto key = Find(root, op.path)) DeleteKey(key);
         break;
-      case RegSetValue:
+      case RegOpSetValue:
         SetValue(*Create(root, op.path, &created), op.name, op.type, std::move(op.data));
         break;
-      case RegDeleteValue:
+      case RegOpDeleteValue:
         if (auto key = Find(root, op.path)) DeleteValue(*key, op.name);
         break;
     }
@@ -213,9 +213,9 @@ bool ReadLines(const std::string& bytes, std::vector<LineRecord>* records, std::
   try {
     std::vector<Skip> skips;
     for (const Op& op : ParseFile(bytes, &skips)) {
-      LineRecord::Kind kind = op.kind == RegCreateKey   ? LineRecord::CreateKey
-                              : op.kind == RegDeleteKey ? LineRecord::DeleteKey
-                              : op.kind == RegSetValue  ? LineRecord::SetValue
+      LineRecord::Kind kind = op.kind == RegOpCreateKey   ? LineRecord::CreateKey
+                              : op.kind == RegOpDeleteKey ? LineRecord::DeleteKey
+                              : op.kind == RegOpSetValue  ? LineRecord::SetValue
                                                         : LineRecord::DeleteValue;
       records->push_back({op.line, kind, op.root, op.path, op.name, op.type, op.data});
     }
