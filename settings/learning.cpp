@@ -8,6 +8,9 @@ void End(Learning& learning, const Protocol& protocol, LearningEnd end) {
   if (learning.Window == NULL) return;
   SwitchLearningOff(protocol);
   KillTimer(learning.Window, LearningTimerId);
+  // Wakes a message loop that waits for learning's end: an end inside a
+  // sent message does not make GetMessage return.
+  PostMessageW(learning.Window, WM_NULL, 0, 0);
   learning.Window = NULL;
   learning.End = end;
 }

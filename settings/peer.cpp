@@ -13,7 +13,13 @@ LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   Peer* peer = OpenOne;
   if (peer != NULL && peer->Window == window) {
     if (LearningMessage(peer->Learn, peer->Messages, message, wParam, lParam)) return 0;
+    // The window gone ends LearnKey's loop too (its posted wake-up goes with it).
+    if (message == WM_DESTROY && peer->Modal) PostQuitMessage(0);
     if (message == WM_COPYDATA && PeerCopyData(*peer, (const COPYDATASTRUCT*)lParam)) return 1;
+    if (message == CancelLearningMessage) {
+      CancelLearning(peer->Learn, peer->Messages);
+      return 0;
+    }
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -35,6 +41,7 @@ bool OpenPeer(Peer& peer, HINSTANCE instance) {
   peer.Waiting = false;
   peer.Arrived = false;
   peer.NoMemory = false;
+  peer.Modal = false;
   RegisterProtocol(peer.Messages);
   InitLearning(peer.Learn);
   WNDCLASSW windowClass;
@@ -94,10 +101,12 @@ bool LearnKey(Peer& peer, LearningEnd* end, LONG* keyIndex) {
   *end = StillLearning;
   if (!StartLearning(peer.Learn, peer.Messages, peer.Window)) return false;
   MSG message;
+  peer.Modal = true;
   while (peer.Learn.Window != NULL && GetMessageW(&message, NULL, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  peer.Modal = false;
   CancelLearning(peer.Learn, peer.Messages);
   *end = peer.Learn.End;
   *keyIndex = peer.Learn.KeyIndex;

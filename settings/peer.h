@@ -18,7 +18,11 @@ struct Peer {
   bool Waiting;      // a key-name request is under way
   bool Arrived;
   bool NoMemory;
+  bool Modal;        // LearnKey runs its message loop
 };
+
+// Posted to the peer's window to cancel learning, as a screen's Cancel does.
+const UINT CancelLearningMessage = WM_USER + 1;
 
 // How long a key-name request waits for the reply: the module sends it
 // before the request returns, so only a reply that cannot come waits this long.

@@ -11,6 +11,8 @@
 
 #include <cesim/registry.h>
 #include <cesim/services.h>
+#include <text/ascii_case.h>
+#include <text/utf8.h>
 
 #include <functional>
 #include <memory>
