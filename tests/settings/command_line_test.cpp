@@ -3,6 +3,10 @@
 // each exit code.
 #include "settings_fixture.h"
 
+#include "config_file.h"
+#include "decompile.h"
+#include "key_table.h"
+
 #include <text/utf8.h>
 
 namespace settings_test {
@@ -81,6 +85,26 @@ TEST_F(CommandLineTest, ExportWritesTheTreeAndTheHostsKeyNamesAndImportsBackToTh
   EXPECT_EQ(Tree(), before);
   EXPECT_EQ(host_->Down(3), 0) << "reloaded: the camera key is bound again";
   host_->Up(3);
+}
+
+// A user's export carries their device's key table to the desktop tools.
+TEST_F(CommandLineTest, TheDesktopToolsTakeAnExportsKeyTable) {
+  Start(kCamera);
+  ASSERT_EQ(Run(u"/export \\backup.reg"), ExitDone);
+  std::string bytes;
+  ASSERT_TRUE(cesim::files::Get(u"\\backup.reg", &bytes));
+  conf::KeyTable table;
+  ASSERT_TRUE(conf::KeyTableInReg(bytes, &table));
+  EXPECT_EQ(table.names, (std::vector<std::string>{"Up", "Down", "FUNC", "Camera", "", "Vol Up"}));
+  sim::ConfigFile file = sim::ReadConfig("backup.reg", bytes, false);
+  EXPECT_EQ(file.keys, (sim::KeyNames{"Up", "Down", "FUNC", "Camera", std::nullopt, "Vol Up"}));
+  host_.reset();
+  Unload();
+  cesim::Shutdown();
+  std::string toml, error;
+  EXPECT_TRUE(conf::DecompileFile(bytes, "backup.reg", table, &toml, &error)) << error;
+  cesim::Boot();
+  EXPECT_NE(toml.find("[key.Camera]\nclick = \"toggle-wifi\""), std::string::npos) << toml;
 }
 
 TEST_F(CommandLineTest, ARefusedOrUnreadableFileChangesNothing) {

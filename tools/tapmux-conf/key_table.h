@@ -19,6 +19,13 @@ struct KeyTable {
 // key table when a name is unknown).
 bool ParseKey(const KeyTable& table, const std::string& word, KeyId* id, std::string* error);
 
+// The key table a .reg file carries in a comment line, as the settings
+// application exports it: "; tapmux key table: " and the names in index
+// order separated by blanks, "-" for a key without a name, a name in double
+// quotes (with \" and \\) where it holds a blank or a quote. False when the
+// file has no such line (or it cannot be read as such).
+bool KeyTableInReg(const std::string& bytes, KeyTable* table);
+
 // How the readable format writes a key: by its name when the table gives
 // it one of its own, else by index.
 std::string KeyWord(const KeyTable& table, const KeyId& id);

@@ -64,9 +64,12 @@ int Compile(const std::string& file) {
   return 0;
 }
 
-int Decompile(const std::string& file, const conf::KeyTable& keys) {
-  std::string toml, error;
-  if (!conf::DecompileFile(ReadFile(file), file, keys, &toml, &error)) throw Failure{error, 1};
+// Without --keys, the key table the file carries (an export from a device
+// names its keys in a comment).
+int Decompile(const std::string& file, conf::KeyTable keys) {
+  std::string toml, error, bytes = ReadFile(file);
+  if (!keys.given) conf::KeyTableInReg(bytes, &keys);
+  if (!conf::DecompileFile(bytes, file, keys, &toml, &error)) throw Failure{error, 1};
   std::cout << toml;
   return 0;
 }
@@ -96,7 +99,8 @@ int Main(int argc, char** argv) {
   decompile
       ->add_option("--keys", keyWords,
                    "the device's key table, names in index order separated by blanks (\"-\" for a key without "
-                   "one): keys are then written by name")
+                   "one): keys are then written by name; without it, the table a file exported on the device "
+                   "names in its comment")
       ->type_name("NAMES")
       ->allow_extra_args(false);
   for (CLI::App* command : {compile, decompile}) command->allow_extras();

@@ -97,8 +97,11 @@ ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool re
   ConfigFile file;
   file.reg = {name, bytes};
   file.readable = readable;
-  if (!file.readable) return file;
   conf::KeyTable keys;
+  if (!file.readable) {
+    if (conf::KeyTableInReg(bytes, &keys)) file.keys = Names(keys);
+    return file;
+  }
   std::vector<conf::Error> errors;
   if (conf::Compile(bytes, &file.tree, &keys, &errors)) {
     file.reg.bytes = conf::RegFile(file.tree);

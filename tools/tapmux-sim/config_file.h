@@ -20,7 +20,7 @@ struct ConfigFile {
   RegistryFile reg;  // the name given; the bytes read, or for a readable file its compiled .reg text
   bool readable = false;
   conf::RegKey tree;            // a readable file's, as compiled, with the place of each key and value
-  KeyNames keys;                // the key table a readable file gives; empty when it gives none
+  KeyNames keys;                // the key table the file gives (a .reg file in its comment); empty when none
   std::vector<Finding> errors;  // a readable file's compile errors (FILE:LINE:COLUMN): it is not imported
 };
 

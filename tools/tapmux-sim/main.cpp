@@ -141,6 +141,9 @@ Input ReadInput(const sim::Arguments& args, const std::string& text) {
     throw BadInput{error};
   for (auto& name : args.configFiles) in.files.push_back(CompiledConfig(name));
   for (auto& name : args.registryFiles) in.files.push_back(sim::ReadConfig(name, ReadFile(name), false));
+  // --dump alone: without --keys, the key table of the first file that gives one.
+  for (auto& file : in.files)
+    if (!scripted && in.script.keys.empty() && !file.keys.empty()) in.script.keys = file.keys;
   for (auto& file : in.files) in.options.registry.push_back(file.reg);
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())
