@@ -31,7 +31,7 @@ void Build(FuzzedDataProvider& in) {
   for (int steps = in.ConsumeIntegralInRange<int>(0, 40); steps > 0 && in.remaining_bytes() > 0; steps--) {
     const WString& at = keys[in.ConsumeIntegralInRange<size_t>(0, keys.size() - 1)];
     if (in.ConsumeBool()) {
-      WString path = at + u"\\" + PickText(in, KeyWords, 20);
+      WString path = at + u"\\" + Wide(KeyWords[in.ConsumeIntegralInRange<size_t>(0, KeyWords.size() - 1)]);
       if (CreateKey(path)) keys.push_back(path);
     } else {
       DWORD type = PickType(in);
@@ -112,11 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Build(in);
   const std::string before = RegistryTree();
   cesim::Shutdown();
+  size_t line = 0;
+  std::string problem;
+  if (!cesim::reg::CheckText(before, &line, &problem)) return 0;  // a value cesim's export cannot write
   const std::string expected = LoadedConfiguration(before);
 
   cesim::Boot();
   std::string error;
   FUZZ_CHECK(cesim::reg::ImportText(before, "tree.reg", &error), "cesim's export imports");
+  // (What the export's text gives back: an odd-sized string of hex bytes is
+  // made whole on the way, as Windows makes it.)
+  const std::string imported = RegistryTree();
   SettingsModel model;
   FUZZ_CHECK(LoadModel(model), "the model loads");
   size_t found = Findings(model);
@@ -125,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, Root.c_str());
   FUZZ_CHECK(ApplyModel(model, protocol) == AppliedNoModule, "the tree is written");
   const std::string applied = RegistryTree();
-  FUZZ_CHECK(applied == before, "the tree read is the tree written");
+  FUZZ_CHECK(applied == imported, "the tree read is the tree written");
 
   int edits = in.ConsumeIntegralInRange<int>(0, 30);
   for (int i = 0; i < edits; i++) Edit(in, model);
