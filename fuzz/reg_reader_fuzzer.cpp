@@ -5,12 +5,11 @@
 // and a tree that imported exports to a .reg file that imports back to the
 // same tree. The shared reader itself, with its memory running out at any
 // of its allocations, says so and gives every block back.
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
-#include <regfile/reg_reader.h>
-
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
+#include "platform/regfile/reg_reader.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,15 +4,16 @@
 // loads it to the same configuration; every edit reads back as written; an
 // edit never adds a finding (it writes only values the loader reads, as the
 // loader reads them); the registry holds what the model holds after Apply.
-#include "fuzz_check.h"
-#include "registry_writer.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/registry_writer.h"
+#include "platform/text/utf8.h"
 #include "support/loaded_configuration.h"
 
 #include "settings/model.h"
 #include "settings/registry_tree.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ void Build(FuzzedDataProvider& in) {
   for (int steps = in.ConsumeIntegralInRange<int>(0, 40); steps > 0 && in.remaining_bytes() > 0; steps--) {
     const WString& at = keys[in.ConsumeIntegralInRange<size_t>(0, keys.size() - 1)];
     if (in.ConsumeBool()) {
-      WString path = at + u"\\" + Wide(KeyWords[in.ConsumeIntegralInRange<size_t>(0, KeyWords.size() - 1)]);
+      WString path = at + u"\\" + text::Widen(KeyWords[in.ConsumeIntegralInRange<size_t>(0, KeyWords.size() - 1)]);
       if (CreateKey(path)) keys.push_back(path);
     } else {
       DWORD type = PickType(in);

@@ -15,12 +15,12 @@
 #include <ras.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include "wince/ce_extra.h"
+#include "platform/wince/ce_extra.h"
 #elif defined(_WIN32)
 #include <windows.h>
-#include "win32/ce_calls.h"
+#include "platform/win32/ce_calls.h"
 #else
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 #endif
 
 #include <string.h>

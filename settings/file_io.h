@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "regfile/reg_buffer.h"
+#include "platform/regfile/reg_buffer.h"
 
 // The most a file to import may hold: far more than any configuration.
 const DWORD MostFileBytes = 4 * 1024 * 1024;

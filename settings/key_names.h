@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "regfile/reg_buffer.h"
+#include "platform/regfile/reg_buffer.h"
 
 struct KeyNames {
   WCHAR** Names;  // by key index; "" for a key without a name

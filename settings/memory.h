@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "regfile/reg_types.h"
+#include "platform/regfile/reg_types.h"
 
 void* Allocate(size_t bytes);
 void Free(void* block);

@@ -2,7 +2,7 @@
 
 #include "config/key_names.h"
 #include "config/registry_values.h"
-#include "regfile/reg_buffer.h"
+#include "platform/regfile/reg_buffer.h"
 #include "settings/memory.h"
 #include "settings/registry_tree.h"
 

@@ -1,8 +1,8 @@
 #include "settings/reg_file.h"
 
 #include "config/values.h"
-#include "regfile/reg_reader.h"
-#include "regfile/reg_writer.h"
+#include "platform/regfile/reg_reader.h"
+#include "platform/regfile/reg_writer.h"
 #include "settings/memory.h"
 
 const WCHAR ExportedRoot[] = TEXT("HKEY_LOCAL_MACHINE\\Software\\Quorvane");

@@ -3,8 +3,8 @@
 // that is checked whole before anything is written.
 #pragma once
 
-#include "regfile/reg_buffer.h"
-#include "regfile/reg_problem.h"
+#include "platform/regfile/reg_buffer.h"
+#include "platform/regfile/reg_problem.h"
 #include "settings/key_names.h"
 #include "settings/tree.h"
 

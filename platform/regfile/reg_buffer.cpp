@@ -1,4 +1,4 @@
-#include "regfile/reg_buffer.h"
+#include "platform/regfile/reg_buffer.h"
 
 #include <string.h>
 

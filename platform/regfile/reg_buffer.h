@@ -2,7 +2,7 @@
 // block as it was and sets Failed; later appends then do nothing.
 #pragma once
 
-#include "regfile/reg_types.h"
+#include "platform/regfile/reg_types.h"
 
 struct RegBuffer {
   RegByte* Data;

@@ -1,4 +1,4 @@
-#include "regfile/reg_decode.h"
+#include "platform/regfile/reg_decode.h"
 
 #include <string.h>
 

@@ -2,7 +2,7 @@
 // where its lines end.
 #pragma once
 
-#include "regfile/reg_types.h"
+#include "platform/regfile/reg_types.h"
 
 struct RegLine {
   size_t Start;   // in Text

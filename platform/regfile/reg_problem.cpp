@@ -1,4 +1,4 @@
-#include "regfile/reg_problem.h"
+#include "platform/regfile/reg_problem.h"
 
 const char* RegProblemText(RegProblem problem) {
   switch (problem) {

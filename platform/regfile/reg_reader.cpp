@@ -1,7 +1,7 @@
-#include "regfile/reg_reader.h"
+#include "platform/regfile/reg_reader.h"
 
-#include "regfile/reg_buffer.h"
-#include "regfile/reg_decode.h"
+#include "platform/regfile/reg_buffer.h"
+#include "platform/regfile/reg_decode.h"
 
 namespace {
 

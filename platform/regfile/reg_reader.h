@@ -24,8 +24,8 @@
 // such a file stops at the first.
 #pragma once
 
-#include "regfile/reg_problem.h"
-#include "regfile/reg_types.h"
+#include "platform/regfile/reg_problem.h"
+#include "platform/regfile/reg_types.h"
 
 enum RegRoot { RegNoRoot = 0, RegLocalMachine = 1, RegCurrentUser = 2 };
 enum RegOpKind { RegOpCreateKey = 0, RegOpDeleteKey = 1, RegOpSetValue = 2, RegOpDeleteValue = 3 };

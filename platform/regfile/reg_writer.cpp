@@ -1,4 +1,4 @@
-#include "regfile/reg_writer.h"
+#include "platform/regfile/reg_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // mark, CR LF), which the reader reads back to the same keys and values.
 #pragma once
 
-#include "regfile/reg_buffer.h"
+#include "platform/regfile/reg_buffer.h"
 
 bool RegWriteHeader(RegBuffer& text);
 // "; " and `comment` (which holds no line break) on a line of its own.

@@ -1,13 +1,13 @@
 // tapmux-settings.exe's command line against the module: /reload, /import
 // and /export with the registry and the module checked after each, and
 // each exit code.
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
-#include "config_file.h"
-#include "decompile.h"
-#include "key_table.h"
+#include "tools/tapmux-sim/config_file.h"
+#include "tools/tapmux-conf/decompile.h"
+#include "tools/names/key_table.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 namespace settings_test {
 namespace {

@@ -1,9 +1,9 @@
 // The host's key names: every shape of the key-name list converted to
 // UTF-16, fetched from the module through the application's window, and
 // carried by an exported file's comment to tapmux-sim's key table.
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
-#include "script.h"
+#include "tools/scenario/script.h"
 #include "settings/key_names.h"
 #include "settings/memory.h"
 #include "settings/peer.h"

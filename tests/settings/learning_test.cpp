@@ -3,7 +3,7 @@
 // off: the key, cancelling, the 10 s timeout, losing activation, the
 // window's destruction. An application killed while learning leaves every
 // key of the device taken until it is started again.
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 #include "settings/peer.h"
 

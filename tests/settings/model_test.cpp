@@ -2,9 +2,9 @@
 // project ships, loaded into the model and applied to an empty registry,
 // loads to the same configuration; edits write only what the table of
 // values lets them; what the model cannot show is reported and kept.
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
-#include "script.h"
+#include "tools/scenario/script.h"
 #include "settings/model.h"
 #include "settings/registry_tree.h"
 #include "support/loaded_configuration.h"
@@ -34,7 +34,7 @@ std::vector<Shipped> ShippedConfigurations() {
   namespace fs = std::filesystem;
   const std::string root = TAPMUX_SOURCE_DIR;
   std::vector<Shipped> out;
-  for (const char* dir : {"/examples", "/tests/module/fixtures", "/tests/lint"})
+  for (const char* dir : {"/examples", "/tests/module/fixtures", "/tests/tools/tapmux-sim/lint"})
     for (const auto& entry : fs::directory_iterator(root + dir))
       if (entry.path().extension() == ".reg") out.push_back({entry.path().string(), ReadSource(entry.path())});
   std::vector<fs::path> scripts;

@@ -3,9 +3,9 @@
 // under the configuration root; a file with a line Windows would skip, or
 // one that writes outside the root, is refused whole; export then import
 // gives the same tree.
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
-#include "reg_differential/cases.h"
+#include "tests/reg_differential/cases.h"
 #include "settings/memory.h"
 #include "settings/reg_file.h"
 #include "settings/registry_tree.h"
@@ -127,8 +127,12 @@ TEST_F(RegFileTest, ImportAgreesWithTheSharedReadersImportOnEveryDifferentialTex
 }
 
 TEST_F(RegFileTest, ExportThenImportGivesTheSameTree) {
-  const std::string files[] = {"examples/tapmux.reg", "tests/module/fixtures/values.reg", "tests/lint/values.reg",
-                               "tests/lint/keys.reg", "tests/lint/rules.reg", "tests/lint/actions.reg"};
+  const std::string files[] = {"examples/tapmux.reg",
+                               "tests/module/fixtures/values.reg",
+                               "tests/tools/tapmux-sim/lint/values.reg",
+                               "tests/tools/tapmux-sim/lint/keys.reg",
+                               "tests/tools/tapmux-sim/lint/rules.reg",
+                               "tests/tools/tapmux-sim/lint/actions.reg"};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     cesim::Shutdown();

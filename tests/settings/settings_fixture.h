@@ -7,12 +7,12 @@
 #include "settings/command_line.h"
 #include "support/module_fixture.h"
 #include "support/reg_text.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <text/ascii_case.h>
-#include <text/utf8.h>
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/utf8.h"
 
 #include <functional>
 #include <memory>

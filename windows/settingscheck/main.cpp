@@ -11,12 +11,12 @@
 //   settings-check.exe [--module PATH]    (default: the tapmux.dll next to it)
 //
 // Exit code 0: every step held.
-#include "host/keyboard.h"
-#include "host/module.h"
-#include "reg_differential/tree_dump.h"
+#include "windows/host/keyboard.h"
+#include "windows/host/module.h"
+#include "tests/reg_differential/tree_dump.h"
 #include "settings/command_line.h"
 #include "settings/peer.h"
-#include "world/world.h"
+#include "windows/world/world.h"
 
 #include <cstdio>
 #include <fstream>

@@ -4,12 +4,12 @@
 // is created or emptied at once and takes its bytes as they are written.
 // Nothing else of a file system is modelled: no folders, attributes or
 // sharing rules. Not traced.
-#include "core.h"
-#include "handles.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/handles.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,12 +5,12 @@
 // Windows skips a line it cannot read and goes on with the rest; cesim
 // refuses the whole file instead, naming the line. ImportAsWindows applies
 // what Windows applies, for comparing.
-#include <cesim/registry.h>
+#include "cesim/registry.h"
 
-#include "registry_store.h"
+#include "platform/cesim/src/registry_store.h"
 
-#include <regfile/reg_reader.h>
-#include <regfile/reg_writer.h>
+#include "platform/regfile/reg_reader.h"
+#include "platform/regfile/reg_writer.h"
 
 #include <cstdlib>
 #include <fstream>
