@@ -111,7 +111,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
   auto file = core::Get<OpenFile>(hFile);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
   if (call.Fails() || !file || !file->writing || (nNumberOfBytesToWrite && !lpBuffer)) {
-    core::SetError(call.Fails() ? ERROR_DISK_FULL : ERROR_INVALID_HANDLE);
+    core::SetError(call.Fails() ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
     return FALSE;
   }
   S().files[file->path].append((const char*)lpBuffer, nNumberOfBytesToWrite);

@@ -90,7 +90,6 @@ typedef LONG (*FARPROC)();
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_OUTOFMEMORY 14L
 #define ERROR_NO_MORE_FILES 18L
-#define ERROR_DISK_FULL 112L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
 #define ERROR_INSUFFICIENT_BUFFER 122L
@@ -299,7 +298,6 @@ typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_ACTIVATE 0x0006
-#define WA_INACTIVE 0
 #define WM_SETFOCUS 0x0007
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
@@ -344,6 +342,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 UINT RegisterWindowMessageW(LPCWSTR lpString);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+#define WA_INACTIVE 0  // WM_ACTIVATE's wParam: deactivated
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
