@@ -7,7 +7,7 @@
 // to the debug channel, and the exit code says it.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 
 enum ExitCode {
   ExitDone = 0,

@@ -1,7 +1,7 @@
 // Whole files in and out, for import and export.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 #include "platform/regfile/reg_buffer.h"
 
 // The most a file to import may hold: far more than any configuration.

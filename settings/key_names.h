@@ -4,7 +4,7 @@
 // desktop tools take as the key table.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 #include "platform/regfile/reg_buffer.h"
 
 struct KeyNames {

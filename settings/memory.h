@@ -2,7 +2,7 @@
 // for the shared .reg reader and writer. Every caller handles a null block.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 #include "platform/regfile/reg_types.h"
 
 void* Allocate(size_t bytes);

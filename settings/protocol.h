@@ -3,7 +3,7 @@
 // that need no window of the application's own.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 
 struct Protocol {
   UINT KeyEvent;         // "_KEY_EVENT_MESSAGE_", posted to the learning window

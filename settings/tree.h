@@ -5,7 +5,7 @@
 // that cannot get one returns null or false and leaves the tree whole.
 #pragma once
 
-#include "platform/platform.h"
+#include "settings/platform_calls.h"
 
 struct TreeValue {
   WCHAR* Name;  // NUL-terminated; "" is the default value

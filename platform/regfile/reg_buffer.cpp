@@ -1,6 +1,10 @@
 #include "platform/regfile/reg_buffer.h"
 
-#include <string.h>
+void RegCopy(void* to, const void* from, size_t size) {
+  RegByte* out = (RegByte*)to;
+  const RegByte* in = (const RegByte*)from;
+  for (size_t i = 0; i < size; i++) out[i] = in[i];
+}
 
 void RegBufferInit(RegBuffer& buffer, const RegMemory& memory) {
   buffer.Data = NULL;
@@ -31,7 +35,7 @@ bool RegBufferReserve(RegBuffer& buffer, size_t more) {
     buffer.Failed = true;
     return false;
   }
-  if (buffer.Size != 0) memcpy(data, buffer.Data, buffer.Size);
+  if (buffer.Size != 0) RegCopy(data, buffer.Data, buffer.Size);
   if (buffer.Data != NULL) buffer.Memory->Free(buffer.Memory->Context, buffer.Data);
   buffer.Data = data;
   buffer.Capacity = capacity;
@@ -40,7 +44,7 @@ bool RegBufferReserve(RegBuffer& buffer, size_t more) {
 
 bool RegBufferAppend(RegBuffer& buffer, const void* data, size_t size) {
   if (!RegBufferReserve(buffer, size)) return false;
-  if (size != 0) memcpy(buffer.Data + buffer.Size, data, size);
+  if (size != 0) RegCopy(buffer.Data + buffer.Size, data, size);
   buffer.Size += size;
   return true;
 }

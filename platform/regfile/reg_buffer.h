@@ -22,5 +22,8 @@ bool RegBufferAppendUnit(RegBuffer& buffer, RegChar unit);
 // Appends an ASCII text as UTF-16 units.
 bool RegBufferAppendAscii(RegBuffer& buffer, const char* text);
 
+// Copies `size` bytes (the reader's and writer's memcpy: no C library here).
+void RegCopy(void* to, const void* from, size_t size);
+
 inline const RegChar* RegBufferUnits(const RegBuffer& buffer) { return (const RegChar*)buffer.Data; }
 inline size_t RegBufferUnitCount(const RegBuffer& buffer) { return buffer.Size / sizeof(RegChar); }

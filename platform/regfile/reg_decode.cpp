@@ -1,6 +1,6 @@
 #include "platform/regfile/reg_decode.h"
 
-#include <string.h>
+#include "platform/regfile/reg_buffer.h"
 
 RegChar RegFromCodePage1252(RegByte byte) {
   static const unsigned short k80To9F[32] = {
@@ -96,7 +96,7 @@ bool RegLinesOf(const RegChar* const* texts, const size_t* lengths, size_t count
   }
   size_t at = 0;
   for (size_t i = 0; i < count; i++) {
-    if (lengths[i] != 0) memcpy(out.Text + at, texts[i], lengths[i] * sizeof(RegChar));
+    if (lengths[i] != 0) RegCopy(out.Text + at, texts[i], lengths[i] * sizeof(RegChar));
     out.Lines[i].Start = at;
     out.Lines[i].Length = lengths[i];
     at += lengths[i];
