@@ -85,6 +85,7 @@ TEST_F(ModelTest, EveryShippedConfigurationAppliesToTheSameLoadedConfiguration) 
     cesim::Boot();
   }
   EXPECT_GT(applied, 20u);
+  RecordProperty("configurations", (int)applied);
 }
 
 TEST_F(ModelTest, ApplyWritesWhatChangedFlushesAndTheModuleReloads) {
