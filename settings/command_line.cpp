@@ -138,7 +138,11 @@ int Export(HINSTANCE instance, const WCHAR* file) {
     code = fetched == KeyNamesNoMemory ? ExitNoMemory : ExitNoModule;
   RegBufferFree(bytes);
   if (code == ExitFileUnusable) Say(TEXT("cannot write "), file, 0, NULL);
-  if (code == ExitNoModule) Say(TEXT("exported without the key names: no module answered"), NULL, 0, NULL);
+  if (code == ExitNoModule && fetched == KeyNamesNoModule)
+    Say(TEXT("exported without the key names: no module runs"), NULL, 0, NULL);
+  if (code == ExitNoModule && fetched == KeyNamesNoReply)
+    Say(TEXT("exported without the key names: no reply (the keyboard driver has not bound the module yet)"), NULL,
+        0, NULL);
   return code;
 }
 

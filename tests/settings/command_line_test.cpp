@@ -174,6 +174,10 @@ TEST_F(CommandLineTest, BeforeTheHostsInitTheKeyNamesRequestTimesOut) {
   EXPECT_EQ(Run(u"/export \\out.reg"), ExitNoModule);
   EXPECT_GE(cesim::Now() - started, 2000u) << "waited for the reply";
   EXPECT_EQ(File(u"\\out.reg").find(u"; tapmux key table"), std::u16string::npos) << "no key table";
+  bool said = false;
+  for (const cesim::DebugLine& line : cesim::DebugLines())
+    said = said || line.text.find("exported without the key names: no reply") != std::string::npos;
+  EXPECT_TRUE(said) << "the time-out is said";
 }
 
 }  // namespace
