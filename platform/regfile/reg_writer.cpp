@@ -25,34 +25,28 @@ bool PlainString(RegU32 type, const RegByte* data, size_t size) {
   return UnitAt(data, last) == 0;
 }
 
-// Quoted and escaped as the reader unescapes: \\ \" \n \r.
+// One character of a quoted text, escaped as the reader unescapes it:
+// \\ \" \n \r.
+void EscapedUnit(RegBuffer& text, RegChar c) {
+  if (c == '\\' || c == '"') RegBufferAppendUnit(text, '\\');
+  if (c == '\n')
+    RegBufferAppendAscii(text, "\\n");
+  else if (c == '\r')
+    RegBufferAppendAscii(text, "\\r");
+  else
+    RegBufferAppendUnit(text, c);
+}
+
 bool Escaped(RegBuffer& text, const RegChar* units, size_t length) {
   RegBufferAppendUnit(text, '"');
-  for (size_t k = 0; k < length; k++) {
-    RegChar c = units[k];
-    if (c == '\\' || c == '"') RegBufferAppendUnit(text, '\\');
-    if (c == '\n')
-      RegBufferAppendAscii(text, "\\n");
-    else if (c == '\r')
-      RegBufferAppendAscii(text, "\\r");
-    else
-      RegBufferAppendUnit(text, c);
-  }
+  for (size_t k = 0; k < length; k++) EscapedUnit(text, units[k]);
   return RegBufferAppendUnit(text, '"');
 }
 
+// A string's data (little-endian units, its final NUL left out), quoted.
 bool EscapedBytes(RegBuffer& text, const RegByte* data, size_t units) {
   RegBufferAppendUnit(text, '"');
-  for (size_t k = 0; k < units; k++) {
-    RegChar c = UnitAt(data, k);
-    if (c == '\\' || c == '"') RegBufferAppendUnit(text, '\\');
-    if (c == '\n')
-      RegBufferAppendAscii(text, "\\n");
-    else if (c == '\r')
-      RegBufferAppendAscii(text, "\\r");
-    else
-      RegBufferAppendUnit(text, c);
-  }
+  for (size_t k = 0; k < units; k++) EscapedUnit(text, UnitAt(data, k));
   return RegBufferAppendUnit(text, '"');
 }
 
