@@ -1,6 +1,6 @@
 // The benchmark runner; the device, once a benchmark has started it, is
 // shut down after the last one.
-#include "device.h"
+#include "bench/device.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 // or writes a trace line, and when a
 // benchmark's configuration does not reach the path it is meant for (a bound
 // key that passes, a reload that loaded nothing).
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <cstdio>
 #include <map>

@@ -1,4 +1,4 @@
-#include "configurations.h"
+#include "bench/configurations.h"
 
 #include <cstdio>
 

@@ -1,13 +1,14 @@
-#include "device.h"
+#include "bench/device.h"
 
-#include "configurations.h"
+#include "bench/configurations.h"
 
-#include <world/sim_host.h>
+#include "platform/text/utf8.h"
+#include "platform/world/sim_host.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,6 @@ LoadedDevice* g_device;
 
 const char ClearTree[] = "REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\n";
 
-std::u16string Wide(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
@@ -95,8 +95,8 @@ void BringProcessWindow(const std::u16string& image) {
   HWND& known = windows[image];
   if (known != nullptr) return cesim::wm::Bring(known);
   cesim::wm::AppWindow app;
-  app.cls = Wide(ForegroundClass);
-  app.title = Wide(ForegroundTitle);
+  app.cls = text::Widen(ForegroundClass);
+  app.title = text::Widen(ForegroundTitle);
   app.image = image;
   HWND window = cesim::wm::Create(app);
   if (window == nullptr) Fail("cannot create the foreground application");

@@ -5,7 +5,7 @@
 // makes them, without the simulated host's own trace line per event.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-// The events and loads whose instructions tools/bench --instructions counts,
+// The events and loads whose instructions scripts/bench --instructions counts,
 // run under callgrind with instrumentation off (--instr-atstart=no). Each
 // measured call runs with instrumentation switched on around it alone; the
 // costs of one measure's calls are then written as one dump named
@@ -6,8 +6,8 @@
 // per binding). The device runs in virtual time, where only the calling
 // thread runs inside KeyTrap, while a load runs on the control thread.
 // Exits with 1 when an event does not take the path it is meant to measure.
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
 #include <valgrind/callgrind.h>
 

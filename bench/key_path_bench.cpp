@@ -11,11 +11,11 @@
 // Every swallowed event makes its platform calls (keep-awake, keybd_event)
 // and cesim writes a trace line for each; the trace is emptied every
 // TraceBatch iterations, outside the measured time, so that it stays small.
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
 #include <benchmark/benchmark.h>
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-// The spread of KeyTrap's cost per call, for tools/bench --instructions:
+// The spread of KeyTrap's cost per call, for scripts/bench --instructions:
 // the module's own instructions in each of Calls key-downs and Calls
 // key-ups of an unbound key and of a gesture key, each call counted on its
 // own, first quiet, then while a thread of the configuration application
@@ -29,10 +29,10 @@
 // libtapmux.so (hexadecimal, from its symbol table: the symbol is hidden).
 // Prints "loads N", the loads made under reloads. Exits with 1 when an
 // event does not take the path it is meant to measure.
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 #include <valgrind/callgrind.h>
 
 #include <dlfcn.h>

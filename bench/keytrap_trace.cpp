@@ -1,12 +1,12 @@
 // One key-down of an unbound key through KeyTrap, between two markers, for
-// counting its instructions in qemu's execution log (tools/bench
+// counting its instructions in qemu's execution log (scripts/bench
 // --instructions on ARM). Prints where the markers and the executable
 // segments of the loaded objects are:
 //   marker begin|end ADDRESS
 //   object PATH BASE START END      (hex; START..END executable, BASE the load bias)
 // Earlier events of the same key have bound the module's imports.
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
 #include <link.h>
 

@@ -5,11 +5,11 @@
 // settings alone. The load runs on the control thread while the sender
 // waits, so the time is wall-clock time. Each registry call takes cesim's
 // state lock, so this is the loader's cost on the simulated registry.
-#include "configurations.h"
-#include "device.h"
+#include "bench/configurations.h"
+#include "bench/device.h"
 
 #include <benchmark/benchmark.h>
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 namespace {
 

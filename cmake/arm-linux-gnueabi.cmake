@@ -15,7 +15,7 @@ set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -marm -mno-unaligned-access -funwind-ta
 set(CMAKE_C_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
 # libatomic in every link: armel's UndefinedBehaviorSanitizer runtime calls its
 # 64-bit atomics without naming it, and so does code with 64-bit atomics (ARMv5
-# has none); tools/arm/check-imports keeps them out of the module.
+# has none); scripts/arm/check-imports keeps them out of the module.
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "-latomic")
 set(CMAKE_C_STANDARD_LIBRARIES_INIT "-latomic")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm926 -L /usr/${ARM_TRIPLE})

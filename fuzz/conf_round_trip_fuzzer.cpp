@@ -8,21 +8,21 @@
 //   readable form that compiles, to a tree the module loads to the same
 //   configuration (support/loaded_configuration.h), which goes round again
 //   unchanged.
-#include "fuzz_check.h"
-#include "registry_writer.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/registry_writer.h"
 #include "support/loaded_configuration.h"
 
-#include "compile.h"
-#include "decompile.h"
-#include "format.h"
-#include "reg_tree.h"
-#include "toml_text.h"
-#include "virtual_keys.h"
+#include "tools/tapmux-conf/compile.h"
+#include "tools/tapmux-conf/decompile.h"
+#include "tools/tapmux-conf/format.h"
+#include "tools/tapmux-conf/reg_tree.h"
+#include "tools/tapmux-conf/toml_text.h"
+#include "tools/names/virtual_keys.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 #include <set>

@@ -1,10 +1,10 @@
-#include "fuzz_host.h"
+#include "fuzz/fuzz_host.h"
 
-#include <world/host_image.h>
+#include "platform/world/host_image.h"
 
 #include "tapmux.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 
 #include <algorithm>

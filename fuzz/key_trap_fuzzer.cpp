@@ -14,19 +14,20 @@
 // module pressed is left down, unless a release was lost to a failing call,
 // whatever the foreground, the lock, learning mode and reloads did while the
 // keys were down.
-#include "fuzz_host.h"
-#include "fuzz_check.h"
-#include "registry_writer.h"
+#include "fuzz/fuzz_host.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/registry_writer.h"
+#include "platform/text/utf8.h"
 
 #include "config/key_names.h"
 #include "config/publication.h"
-#include <world/config_app.h>
+#include "platform/world/config_app.h"
 #include "tapmux.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <climits>
 #include <set>
@@ -103,7 +104,7 @@ T Pick(FuzzedDataProvider& in, const T (&choices)[N]) {
 }
 
 WString Word(FuzzedDataProvider& in) {
-  return Wide(WindowWords[in.ConsumeIntegralInRange<size_t>(0, WindowWords.size() - 1)]);
+  return text::Widen(WindowWords[in.ConsumeIntegralInRange<size_t>(0, WindowWords.size() - 1)]);
 }
 
 void WritePayload(FuzzedDataProvider& in, const WString& key, DWORD type) {
@@ -179,7 +180,7 @@ void WriteConfiguration(FuzzedDataProvider& in) {
     SetNumber(binding, u"Active", in.ConsumeIntegralInRange<int>(0, 5) != 0);
     size_t rules = in.ConsumeIntegralInRange<size_t>(0, 3);
     for (size_t r = 0; r < rules; r++)
-      WriteRule(in, binding + u"\\" + (r == 0 && in.ConsumeBool() ? WString(u"*") : Wide("r" + std::to_string(r))));
+      WriteRule(in, binding + u"\\" + (r == 0 && in.ConsumeBool() ? WString(u"*") : text::Widen("r" + std::to_string(r))));
   }
 }
 

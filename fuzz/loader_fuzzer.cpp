@@ -6,9 +6,10 @@
 // invariants hold, each key the loader opened is closed again, and a load
 // of the same tree without failures gives the same configuration. What a
 // configuration owns goes back when it is released (LeakSanitizer).
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 #include "support/model_view.h"
-#include "registry_writer.h"
+#include "fuzz/registry_writer.h"
+#include "platform/text/utf8.h"
 #include "support/loaded_configuration.h"
 
 #include "config/key_names.h"
@@ -17,8 +18,8 @@
 #include "device/vibration.h"
 #include "tapmux.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <string>
 #include <vector>
@@ -65,9 +66,9 @@ bool AddMany(FuzzedDataProvider& in) {
   size_t count = in.ConsumeIntegralInRange<size_t>(1000, 2000);
   bool rules = in.ConsumeBool();
   for (size_t i = 0; i < count; i++) {
-    WString number = Wide(std::to_string(rules ? 1 : i));
+    WString number = text::Widen(std::to_string(rules ? 1 : i));
     WString binding = Keys + u"\\" + (i % 2 && !rules ? u"FN+" : u"") + number;
-    WString rule = binding + u"\\" + (rules ? Wide("r" + std::to_string(i)) : WString(u"*"));
+    WString rule = binding + u"\\" + (rules ? text::Widen("r" + std::to_string(i)) : WString(u"*"));
     SetNumber(binding, u"Active", 1);
     SetNumber(rule, u"ProcessKey", 1);
     SetText(rule, u"WindowText", u"w");

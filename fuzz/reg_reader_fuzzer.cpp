@@ -4,10 +4,10 @@
 // Windows would skip none of its lines and then applies what Windows applies,
 // and a tree that imported exports to a .reg file that imports back to the
 // same tree.
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <string>
 #include <vector>

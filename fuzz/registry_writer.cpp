@@ -1,4 +1,5 @@
-#include "registry_writer.h"
+#include "fuzz/registry_writer.h"
+#include "platform/text/utf8.h"
 
 #include "platform/platform.h"
 
@@ -75,11 +76,10 @@ bool HasSubkey(const WString& path, const WString& name) {
   return key != NULL;
 }
 
-WString Wide(const std::string& ascii) { return WString(ascii.begin(), ascii.end()); }
 
 WString PickText(FuzzedDataProvider& in, const std::vector<std::string>& words, size_t maxUnits) {
   if (!words.empty() && in.ConsumeIntegralInRange<int>(0, 3) != 0)
-    return Wide(words[in.ConsumeIntegralInRange<size_t>(0, words.size() - 1)]);
+    return text::Widen(words[in.ConsumeIntegralInRange<size_t>(0, words.size() - 1)]);
   size_t units = in.ConsumeIntegralInRange<size_t>(1, maxUnits);
   WString text;
   for (size_t i = 0; i < units && in.remaining_bytes() > 0; i++) {

@@ -24,7 +24,6 @@ void DeleteTree(const WString& path);
 long SubkeyCount(const WString& path);
 bool HasSubkey(const WString& path, const WString& name);
 
-WString Wide(const std::string& ascii);
 
 // Fuzzed text: a word of `words` most of the time, else up to `maxUnits`
 // arbitrary UTF-16 units (NUL excluded, so the whole text reaches the call).

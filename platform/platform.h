@@ -7,7 +7,7 @@
 #if defined(_WIN32_WCE) && !defined(_MSC_VER)
 // The device, built here with GCC (scripts/wince): our own declarations of
 // the platform, the C library's routines among them.
-#include "wince/ce_declarations.h"
+#include "platform/wince/ce_declarations.h"
 #elif defined(_WIN32_WCE)
 // The device with Visual C++ 2008: the Windows Mobile 6 SDK's headers; every
 // call is coredll's (toolhelp.lib for the snapshots, and IsAPIReady and the
@@ -19,12 +19,12 @@
 #include <ras.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include "wince/ce_extra.h"
+#include "platform/wince/ce_extra.h"
 #elif defined(_WIN32)
 #include <windows.h>
-#include "win32/ce_calls.h"
+#include "platform/win32/ce_calls.h"
 #else
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 #endif
 
 #if !defined(_WIN32_WCE) || defined(_MSC_VER)

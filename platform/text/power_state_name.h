@@ -2,7 +2,7 @@
 // first of its flags that names one, "" for none.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace text {
 

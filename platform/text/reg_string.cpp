@@ -1,4 +1,4 @@
-#include "reg_string.h"
+#include "platform/text/reg_string.h"
 
 namespace text {
 

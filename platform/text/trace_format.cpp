@@ -1,6 +1,6 @@
-#include "trace_format.h"
+#include "platform/text/trace_format.h"
 
-#include "utf8.h"
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 // made here whole. The caller names windows, in its own way.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "platform/text/utf8.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/pretend_device.h"
 #include "platform/win32/record.h"
-#include <text/power_state_name.h>
-#include <text/trace_format.h>
+#include "platform/text/power_state_name.h"
+#include "platform/text/trace_format.h"
 
 #include <raserror.h>
 

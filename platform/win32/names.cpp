@@ -1,8 +1,8 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/names.h"
 
-#include <text/trace_format.h>
-#include <text/utf8.h>
+#include "platform/text/trace_format.h"
+#include "platform/text/utf8.h"
 
 
 namespace ce_calls {

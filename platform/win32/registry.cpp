@@ -3,7 +3,7 @@
 #define CE_CALLS_IMPLEMENTATION
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/record.h"
-#include <text/trace_format.h>
+#include "platform/text/trace_format.h"
 
 #include <map>
 

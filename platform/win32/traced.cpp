@@ -6,7 +6,7 @@
 
 #include "platform/win32/names.h"
 #include "platform/win32/record.h"
-#include <text/trace_format.h>
+#include "platform/text/trace_format.h"
 
 using ce_calls::Recording;
 using ce_calls::WindowName;

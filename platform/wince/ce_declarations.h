@@ -59,7 +59,7 @@ typedef DWORD* PDWORD;
 typedef char WCHAR_is_16_bits[sizeof(WCHAR) == 2 ? 1 : -1];
 typedef char DWORD_is_32_bits[sizeof(DWORD) == 4 && sizeof(void*) == 4 ? 1 : -1];
 
-#include "ce_layouts.h"
+#include "platform/wince/ce_layouts.h"
 
 // Opaque to its users; five 32-bit words on the device.
 struct CRITICAL_SECTION {

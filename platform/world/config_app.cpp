@@ -1,7 +1,7 @@
-#include "config_app.h"
+#include "platform/world/config_app.h"
 
-#include <cesim/device.h>
-#include <cesim/wm.h>
+#include "cesim/device.h"
+#include "cesim/wm.h"
 
 ConfigApp::ConfigApp() {
   cesim::wm::AppWindow desc;

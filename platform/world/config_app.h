@@ -3,7 +3,7 @@
 // it the registered messages with SendMessageW from a thread of its own.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <functional>
 #include <utility>

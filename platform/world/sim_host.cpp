@@ -1,10 +1,10 @@
-#include "sim_host.h"
+#include "platform/world/sim_host.h"
 
-#include "host_image.h"
+#include "platform/world/host_image.h"
 #include "tapmux.h"
 
-#include <cesim/device.h>
-#include <cesim/services.h>
+#include "cesim/device.h"
+#include "cesim/services.h"
 
 #include <algorithm>
 #include <stdexcept>

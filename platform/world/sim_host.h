@@ -24,7 +24,7 @@
 // watcher sees the change.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
-#include "world.h"
+#include "platform/world/world.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
-#include <text/ascii_case.h>
-#include <text/reg_string.h>
-#include <text/utf8.h>
+#include "platform/text/ascii_case.h"
+#include "platform/text/reg_string.h"
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 // manager). Names and texts are UTF-8, as a script writes them.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <map>
 #include <optional>

@@ -34,12 +34,12 @@ expect "not on the device (4)"
 # copy of the tree whose coredll.def names one more call fails on it.
 tree=$(mktemp -d)
 root=$(dirname "$check")/../..
-mkdir -p "$tree/tools/arm" "$tree/platform/cesim/include/cesim"
-cp "$check" "$tree/tools/arm/"
+mkdir -p "$tree/scripts/arm" "$tree/platform/cesim/include/cesim"
+cp "$check" "$tree/scripts/arm/"
 cp -r "$root/platform/wince" "$tree/platform/"
 cp "$root/platform/cesim/include/cesim/ce.h" "$tree/platform/cesim/include/cesim/"
 echo "  CeRunAppAtEvent" >>"$tree/platform/wince/coredll.def"
-check=$tree/tools/arm/check-imports
+check=$tree/scripts/arm/check-imports
 run "$2" 1
 expect "the device's lists name calls cesim does not declare: CeRunAppAtEvent"
 rm -rf "$tree"

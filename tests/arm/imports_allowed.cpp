@@ -1,5 +1,5 @@
 // Imports only what the device has: platform calls, memcpy, a division helper.
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 LONG CopyAndCount(LONG volatile* count, DWORD* to, const DWORD* from, size_t bytes, int every) {
   memcpy(to, from, bytes);

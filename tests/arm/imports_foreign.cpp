@@ -1,6 +1,6 @@
 // Imports what the device lacks: the compiler's atomics, operator new and
 // the registration of a static destructor, beside a platform call.
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 struct Counter {
   ~Counter() { Sleep(0); }

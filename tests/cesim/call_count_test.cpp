@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
-#include <cesim/services.h>
+#include "cesim/ce.h"
+#include "cesim/services.h"
 
 #include <cctype>
 #include <fstream>

@@ -2,7 +2,7 @@
 // the clock in virtual time, critical sections, handles, the scheduler.
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the detach of a process exit; exports of the simulated modules.
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
-#include <cesim/services.h>
+#include "cesim/ce.h"
+#include "cesim/services.h"
 
 #include <algorithm>
 #include <string>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "wm_world.h"
+#include "tests/cesim/wm_world.h"
 
 namespace {
 

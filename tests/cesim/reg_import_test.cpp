@@ -3,11 +3,11 @@
 // error for each line Windows would skip (file and line, nothing applied),
 // what Windows applies from such a file, edits, notifications and export.
 // What the import produced is read back with platform calls.
-#include <cesim/registry.h>
+#include "cesim/registry.h"
 
 #include "platform/platform.h"
 #include "support/device_fixture.h"
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 #include <fstream>

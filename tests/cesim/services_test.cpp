@@ -2,8 +2,8 @@
 // settable state and their trace lines.
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
-#include <cesim/services.h>
+#include "cesim/ce.h"
+#include "cesim/services.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 // The one UTF-8 codec (platform/text): what it makes of bad input, both
 // ways. The .reg reader refuses a line it flags; the tool and the trace take
 // its replacements.
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "wm_world.h"
+#include "tests/cesim/wm_world.h"
 
 namespace {
 

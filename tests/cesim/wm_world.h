@@ -5,9 +5,9 @@
 // everything else is platform calls.
 #pragma once
 
-#include <cesim/ce.h>
-#include <cesim/device.h>
-#include <cesim/wm.h>
+#include "cesim/ce.h"
+#include "cesim/device.h"
+#include "cesim/wm.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -10,11 +10,11 @@
 
 #include "support/module_fixture.h"
 #include "support/reg_text.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <functional>
 #include <memory>

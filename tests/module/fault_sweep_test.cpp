@@ -11,11 +11,11 @@
 // loss is for its life by design (the first load's events, threads and
 // control thread's set-up, listed below).
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "support/model_builder.h"
 #include "tapmux.h"
 
-#include <cesim/wm.h>
+#include "cesim/wm.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // a tick count of 0 and with the tick count wrapping 150 ms after the
 // key-down. The gestures' and the auto-repeat's timing is
 // tests/scenarios/gestures.sim, remap.sim and tick_wrap*.sim.
-#include "hook_harness.h"
+#include "tests/module/hook_harness.h"
 
 namespace hook {
 namespace {

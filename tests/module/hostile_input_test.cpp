@@ -4,7 +4,7 @@
 // control window's loop, a host that calls KeyTrap again from its entry
 // points on the gesture thread, and unloads while work is in flight. Nothing
 // crashes or hangs, every unload leaves no thread, handle or pressed key.
-#include "hook_harness.h"
+#include "tests/module/hook_harness.h"
 #include "support/model_checks.h"
 #include "support/model_view.h"
 

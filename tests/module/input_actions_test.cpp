@@ -2,7 +2,7 @@
 // module's own state, the memory the clipboard takes, and windows that act
 // while they are closed. What each input action does for each configuration
 // is tests/scenarios/input_actions.sim.
-#include "action_harness.h"
+#include "tests/module/action_harness.h"
 
 #include "support/model_builder.h"
 

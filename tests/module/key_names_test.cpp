@@ -1,10 +1,10 @@
 // Init: binding the host's entry points, the FN key and the key-name list,
 // driven with the simulated host's image on a booted device.
 #include "support/device_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 #include "tapmux.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <cstdio>
 

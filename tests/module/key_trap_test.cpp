@@ -1,6 +1,6 @@
 // KeyTrap end to end: the host's events through the loaded module, what it
 // answers, and what the trace shows it did.
-#include "hook_harness.h"
+#include "tests/module/hook_harness.h"
 
 namespace hook {
 namespace {

@@ -1,10 +1,10 @@
 // Loading and unloading the module, the control window's start-up and the
 // message protocol with the configuration application.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "support/reg_text.h"
 #include "tapmux.h"
 
-#include <cesim/registry.h>
+#include "cesim/registry.h"
+#include "platform/text/utf8.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,6 @@ std::string Fixture(const char* name) {
 }
 
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 typedef std::vector<std::u16string> Names;
 
 class LoaderTest : public DeviceTest {
@@ -271,7 +271,7 @@ TEST(KeyIdTest, SubkeyNamesParseToKeyIdsAndBack) {
   };
   for (const Case& c : cases) {
     KeyId id = {99, 1};
-    ASSERT_EQ(ParseKeyId(Wide(c.name).c_str(), &id), c.taken) << c.name;
+    ASSERT_EQ(ParseKeyId(text::Widen(c.name).c_str(), &id), c.taken) << c.name;
     if (!c.taken) continue;
     EXPECT_EQ(id.KeyIndex, c.index) << c.name;
     EXPECT_EQ(id.FnLayer, c.fn) << c.name;
@@ -326,7 +326,7 @@ TEST_F(LoaderTest, FallbackRuleTakesEntryZero) {
   for (const Case& c : cases) {
     Import(Deleted(Root) + Section(KeyPath("1"), ""));
     for (const std::string& rule : c.rules)
-      SetString(u"Software\\Quorvane\\Keys\\1\\" + Wide(rule), u"WindowText", Wide(rule));
+      SetString(u"Software\\Quorvane\\Keys\\1\\" + text::Widen(rule), u"WindowText", text::Widen(rule));
     const KeyBinding& key = Binding(Load(), 1);
     EXPECT_EQ(RuleTexts(key), c.expected);
     EXPECT_EQ(key.RuleCount, c.expected.size());

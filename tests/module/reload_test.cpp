@@ -4,7 +4,7 @@
 // No reader may meet a released record (ASan), no mapped key may stay down,
 // and every action that started completes.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
 #include <map>
 #include <random>

@@ -1,7 +1,7 @@
 // The device-state watcher end to end: "IMEmode" and "Lock" written as the
 // input method and the system would, and their effect on KeyTrap.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // What the loaded module costs over time: nothing at all while nothing
 // happens, and no memory that grows with the number of reloads.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <map>
 #include <string>

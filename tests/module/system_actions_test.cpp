@@ -2,7 +2,7 @@
 // cannot set, a second load in one device, and a host that binds nothing.
 // What each system action does for each configuration and device state is
 // tests/scenarios/system_actions.sim.
-#include "action_harness.h"
+#include "tests/module/action_harness.h"
 
 #include <algorithm>
 

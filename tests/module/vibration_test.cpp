@@ -1,7 +1,7 @@
 // Vibration pulses end to end: key-downs request them through KeyTrap, the
 // module's vibration thread plays them on LED 1, reloads stop and start it.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
 namespace {
 

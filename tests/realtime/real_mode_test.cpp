@@ -2,7 +2,7 @@
 // events and critical sections, under ThreadSanitizer in CI.
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <vector>
 

@@ -6,10 +6,10 @@
 // of the foreground: ThreadSanitizer finds no race, AddressSanitizer no
 // configuration freed under a reader, and nothing is left behind.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <atomic>
 #include <string>

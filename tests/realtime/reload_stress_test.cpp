@@ -2,7 +2,7 @@
 // the host's thread presses keys while the configuration application asks
 // for reloads from its own thread and the gesture thread runs actions.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
 #include <atomic>
 #include <map>

@@ -6,11 +6,11 @@
 // while the world goes on. Nothing hangs, no module thread, handle or
 // pressed key is left, and the sanitizers report nothing.
 #include "support/module_fixture.h"
-#include <world/sim_host.h>
+#include "platform/world/sim_host.h"
 
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 #include <atomic>
 #include <functional>

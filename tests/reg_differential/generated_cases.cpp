@@ -2,7 +2,7 @@
 // keys and data tags build lines of every kind, and then any of its tokens
 // is put in at random places. The key prefix of each key line is left whole,
 // so that a text keeps to its case's key (the caller checks that it does).
-#include "cases.h"
+#include "tests/reg_differential/cases.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The differential .reg test's cesim side; tools/wine/run-wine-tests runs it
+// The differential .reg test's cesim side; scripts/wine/run-wine-tests runs it
 // around Windows' own import:
 //   reg_differential write DIR DICTIONARY COUNT
 //     writes the table's cases and COUNT generated from the dictionary as
@@ -8,11 +8,11 @@
 //     applied with WINDOWS_TREE (regdump's lines after `reg import` of every
 //     case); a difference not listed in EXPECTED fails
 // Exit code 0: no unlisted difference; 1: some; 2: bad use.
-#include "cases.h"
-#include "tree_dump.h"
+#include "tests/reg_differential/cases.h"
+#include "tests/reg_differential/tree_dump.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <algorithm>
 #include <cstdio>

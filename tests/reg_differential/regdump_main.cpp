@@ -2,7 +2,7 @@
 // after `reg import` (HKEY_CURRENT_USER\Software\RegDiff and the same under
 // HKEY_LOCAL_MACHINE, in the 32-bit registry view), as tree_dump's lines
 // into FILE. Exit code 0 when it was written.
-#include "tree_dump.h"
+#include "tests/reg_differential/tree_dump.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 // part, each in a file of its own. In the texts, $H is the version 5 header,
 // $CU and $LM the case's own key under HKEY_CURRENT_USER and
 // HKEY_LOCAL_MACHINE. A UTF-16 case is written as UTF-8 here.
-#include "cases.h"
+#include "tests/reg_differential/cases.h"
 
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
 namespace regdiff {
 

@@ -1,4 +1,4 @@
-#include "tree_dump.h"
+#include "tests/reg_differential/tree_dump.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@ const REGSAM kRead = KEY_READ | KEY_WOW64_32KEY;  // the view of the 32-bit reg.
 const REGSAM kRead = KEY_READ;
 #endif
 
-const WCHAR* Wide(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+const WCHAR* AsWchar(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 std::u16string Units(const WCHAR* s, DWORD n) {
   return std::u16string(reinterpret_cast<const char16_t*>(s), n);
 }
@@ -68,7 +68,7 @@ std::string Escape(const std::u16string& name) {
 bool DumpTree(HKEY root, const std::u16string& path, const std::string& label,
               std::vector<std::string>* lines) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, Wide(path), 0, kRead, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(root, AsWchar(path), 0, kRead, &key) != ERROR_SUCCESS) return false;
   lines->push_back("K " + label);
   DumpValues(key, label, lines);
   std::vector<std::u16string> subkeys;

@@ -9,7 +9,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 #endif
 
 #include <string>

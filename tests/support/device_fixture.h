@@ -1,7 +1,7 @@
 // A test that runs on a freshly booted simulated device.
 #pragma once
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 #include <gtest/gtest.h>
 
 class DeviceTest : public ::testing::Test {

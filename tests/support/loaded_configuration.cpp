@@ -6,8 +6,8 @@
 #include "device/vibration.h"
 #include "tapmux.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "support/module_fixture.h"
 
-#include <cesim/registry.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/registry.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 void ImportRegistry(const std::string& regText) {
   std::string error;

@@ -2,10 +2,10 @@
 // configuration, and the configuration application as a peer of its own.
 #pragma once
 
-#include <world/config_app.h>
+#include "platform/world/config_app.h"
 #include "support/device_fixture.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "expected_differences.h"
+#include "tests/wine/expected_differences.h"
 
-#include "expect.h"
+#include "tools/scenario/expect.h"
 
 #include <fstream>
 

@@ -14,7 +14,7 @@
 // occur (NOTE), and a summary with how far apart in time the two runs put
 // the lines they share.
 // Exit code 0 when every difference is listed, 1 otherwise, 2 bad input.
-#include "expected_differences.h"
+#include "tests/wine/expected_differences.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
-#include "compile.h"
+#include "tools/tapmux-conf/compile.h"
 
-#include "compile_parts.h"
-#include "fields.h"
-#include "stored_rows.h"
+#include "tools/tapmux-conf/compile_parts.h"
+#include "tools/tapmux-conf/fields.h"
+#include "tools/tapmux-conf/stored_rows.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 

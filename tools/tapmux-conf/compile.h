@@ -3,9 +3,9 @@
 // keys, rules and actions.
 #pragma once
 
-#include "document.h"
-#include "key_table.h"
-#include "reg_tree.h"
+#include "tools/tapmux-conf/document.h"
+#include "tools/names/key_table.h"
+#include "tools/tapmux-conf/reg_tree.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "compile_parts.h"
+#include "tools/tapmux-conf/compile_parts.h"
 
-#include "fields.h"
-#include "nearest.h"
+#include "tools/tapmux-conf/fields.h"
+#include "tools/scenario/nearest.h"
 
 namespace conf {
 namespace {

@@ -2,7 +2,7 @@
 // its rules.
 #pragma once
 
-#include "compile_values.h"
+#include "tools/tapmux-conf/compile_values.h"
 
 namespace conf {
 

@@ -1,11 +1,11 @@
-#include "compile_parts.h"
+#include "tools/tapmux-conf/compile_parts.h"
 
-#include "stored_rows.h"
-#include "virtual_keys.h"
+#include "tools/tapmux-conf/stored_rows.h"
+#include "tools/names/virtual_keys.h"
 
 #include "config/key_names.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <set>
 

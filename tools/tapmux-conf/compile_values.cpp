@@ -1,9 +1,9 @@
-#include "compile_values.h"
+#include "tools/tapmux-conf/compile_values.h"
 
-#include "nearest.h"
-#include "virtual_keys.h"
+#include "tools/scenario/nearest.h"
+#include "tools/names/virtual_keys.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 namespace conf {
 

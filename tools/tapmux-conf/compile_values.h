@@ -3,10 +3,10 @@
 // value of each kind, which report what is wrong where the value stands.
 #pragma once
 
-#include "document.h"
-#include "format.h"
-#include "key_table.h"
-#include "reg_tree.h"
+#include "tools/tapmux-conf/document.h"
+#include "tools/tapmux-conf/format.h"
+#include "tools/names/key_table.h"
+#include "tools/tapmux-conf/reg_tree.h"
 
 #include <cstdint>
 #include <string>

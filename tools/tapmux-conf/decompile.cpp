@@ -1,19 +1,19 @@
-#include "decompile.h"
+#include "tools/tapmux-conf/decompile.h"
 
-#include "decompile_parts.h"
-#include "fields.h"
-#include "format.h"
-#include "nearest.h"
-#include "reg_tree.h"
-#include "stored_rows.h"
-#include "toml_text.h"
+#include "tools/tapmux-conf/decompile_parts.h"
+#include "tools/tapmux-conf/fields.h"
+#include "tools/tapmux-conf/format.h"
+#include "tools/scenario/nearest.h"
+#include "tools/tapmux-conf/reg_tree.h"
+#include "tools/tapmux-conf/stored_rows.h"
+#include "tools/tapmux-conf/toml_text.h"
 
 #include "config/key_names.h"
 #include "config/registry_values.h"
 
-#include <cesim/registry.h>
+#include "cesim/registry.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

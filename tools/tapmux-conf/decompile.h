@@ -6,7 +6,7 @@
 // the same configuration.
 #pragma once
 
-#include "key_table.h"
+#include "tools/names/key_table.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "decompile_parts.h"
+#include "tools/tapmux-conf/decompile_parts.h"
 
-#include "fields.h"
-#include "format.h"
-#include "nearest.h"
-#include "stored_rows.h"
-#include "toml_text.h"
-#include "virtual_keys.h"
+#include "tools/tapmux-conf/fields.h"
+#include "tools/tapmux-conf/format.h"
+#include "tools/scenario/nearest.h"
+#include "tools/tapmux-conf/stored_rows.h"
+#include "tools/tapmux-conf/toml_text.h"
+#include "tools/names/virtual_keys.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

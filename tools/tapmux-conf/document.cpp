@@ -1,4 +1,4 @@
-#include "document.h"
+#include "tools/tapmux-conf/document.h"
 
 #include <toml++/toml.h>
 

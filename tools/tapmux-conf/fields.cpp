@@ -1,15 +1,15 @@
-#include "fields.h"
+#include "tools/tapmux-conf/fields.h"
 
-#include "nearest.h"
+#include "tools/scenario/nearest.h"
 
-#include "toml_text.h"
-#include "typed_text.h"
-#include "virtual_keys.h"
+#include "tools/tapmux-conf/toml_text.h"
+#include "tools/tapmux-conf/typed_text.h"
+#include "tools/names/virtual_keys.h"
 
 #include "config/model.h"
 
-#include <text/ascii_case.h>
-#include <text/utf8.h>
+#include "platform/text/ascii_case.h"
+#include "platform/text/utf8.h"
 
 namespace conf {
 namespace {

@@ -3,8 +3,8 @@
 // into a TOML value, when they fit the field.
 #pragma once
 
-#include "compile_values.h"
-#include "stored_rows.h"
+#include "tools/tapmux-conf/compile_values.h"
+#include "tools/tapmux-conf/stored_rows.h"
 
 #include <string>
 

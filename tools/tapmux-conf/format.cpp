@@ -1,8 +1,8 @@
-#include "format.h"
+#include "tools/tapmux-conf/format.h"
 
 #include "config/model.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <cctype>
 

@@ -6,10 +6,10 @@
 //
 // Exit codes: 0 done, 1 the file has errors (reported with file, line and
 // column), 2 a bad command line or a file that cannot be read.
-#include "compile.h"
-#include "decompile.h"
-#include "nearest.h"
-#include "reg_tree.h"
+#include "tools/tapmux-conf/compile.h"
+#include "tools/tapmux-conf/decompile.h"
+#include "tools/scenario/nearest.h"
+#include "tools/tapmux-conf/reg_tree.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,9 +1,9 @@
-#include "reg_tree.h"
+#include "tools/tapmux-conf/reg_tree.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 namespace conf {
 

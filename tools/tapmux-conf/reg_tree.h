@@ -2,9 +2,9 @@
 // written by cesim's exporter from a scratch device.
 #pragma once
 
-#include "document.h"
+#include "tools/tapmux-conf/document.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <string>
 #include <vector>

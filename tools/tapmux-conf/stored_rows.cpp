@@ -1,13 +1,13 @@
-#include "stored_rows.h"
+#include "tools/tapmux-conf/stored_rows.h"
 
-#include "toml_text.h"
-#include "typed_text.h"
+#include "tools/tapmux-conf/toml_text.h"
+#include "tools/tapmux-conf/typed_text.h"
 
 #include "config/loader.h"
 #include "config/registry_values.h"
 
-#include <text/ascii_case.h>
-#include <text/utf8.h>
+#include "platform/text/ascii_case.h"
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

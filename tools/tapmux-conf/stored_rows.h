@@ -6,7 +6,7 @@
 
 #include "config/values.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "toml_text.h"
+#include "tools/tapmux-conf/toml_text.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

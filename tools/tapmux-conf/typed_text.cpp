@@ -1,4 +1,4 @@
-#include "typed_text.h"
+#include "tools/tapmux-conf/typed_text.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "arguments.h"
+#include "tools/tapmux-sim/arguments.h"
 
-#include "nearest.h"
-#include "script.h"
-#include "timeline.h"
+#include "tools/scenario/nearest.h"
+#include "tools/scenario/script.h"
+#include "tools/timeline/timeline.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,9 +1,9 @@
-#include "config_file.h"
+#include "tools/tapmux-sim/config_file.h"
 
-#include <compile.h>
+#include "tools/tapmux-conf/compile.h"
 
-#include <cesim/registry.h>
-#include <text/ascii_case.h>
+#include "cesim/registry.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 

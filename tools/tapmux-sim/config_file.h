@@ -6,10 +6,10 @@
 // its key or value came from.
 #pragma once
 
-#include "lint.h"
-#include "run.h"
+#include "tools/tapmux-sim/lint.h"
+#include "tools/simulation/run.h"
 
-#include <reg_tree.h>
+#include "tools/tapmux-conf/reg_tree.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "lint.h"
+#include "tools/tapmux-sim/lint.h"
 
-#include "dump.h"
-#include "explain.h"
-#include "nearest.h"
+#include "tools/simulation/dump.h"
+#include "tools/simulation/explain.h"
+#include "tools/scenario/nearest.h"
 
-#include <cesim/registry.h>
-#include <text/trace_format.h>
-#include <text/utf8.h>
-#include <value_texts.h>
+#include "cesim/registry.h"
+#include "platform/text/trace_format.h"
+#include "platform/text/utf8.h"
+#include "tools/names/value_texts.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 // where there is one, the fix.
 #pragma once
 
-#include "notes.h"
-#include "run.h"
+#include "tools/names/notes.h"
+#include "tools/simulation/run.h"
 
 #include <string>
 #include <vector>

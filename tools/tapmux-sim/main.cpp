@@ -4,19 +4,19 @@
 //
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
 // 2 bad input, 3 the simulation halted (deadlock or time bound).
-#include "arguments.h"
-#include "config_file.h"
-#include "dump.h"
-#include "expect.h"
-#include "explain.h"
-#include "lint.h"
-#include "notes.h"
-#include "script.h"
-#include "run.h"
-#include "timeline_svg.h"
+#include "tools/tapmux-sim/arguments.h"
+#include "tools/tapmux-sim/config_file.h"
+#include "tools/simulation/dump.h"
+#include "tools/scenario/expect.h"
+#include "tools/simulation/explain.h"
+#include "tools/tapmux-sim/lint.h"
+#include "tools/names/notes.h"
+#include "tools/scenario/script.h"
+#include "tools/simulation/run.h"
+#include "tools/timeline/timeline_svg.h"
 
-#include <cesim/device.h>
-#include <cesim/registry.h>
+#include "cesim/device.h"
+#include "cesim/registry.h"
 
 #include <cstdio>
 #include <cstdlib>

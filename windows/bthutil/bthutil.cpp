@@ -7,7 +7,7 @@
 #include "platform/win32/ce_calls.h"
 #include "platform/win32/pretend_device.h"
 #include "platform/win32/record.h"
-#include <text/trace_format.h>
+#include "platform/text/trace_format.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // cesim's face for tests, on Windows: the clock, threads and handles of the
 // test's own process; the simulation's trace and failure injection fail the
 // test that asks for them.
-#include <cesim/device.h>
+#include "cesim/device.h"
 #include <gtest/gtest.h>
 
 #include <tlhelp32.h>

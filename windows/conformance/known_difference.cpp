@@ -2,7 +2,7 @@
 // takes the failures of its scope's checks on the calling thread (the
 // interception GoogleTest gives its own tests of failures) and says what
 // became of them.
-#include <support/known_difference.h>
+#include "support/known_difference.h"
 
 #include <cstdio>
 

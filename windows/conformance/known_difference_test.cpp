@@ -1,7 +1,7 @@
 // The marks themselves: a known difference takes its scope's failures and
 // says so, says when nothing inside failed, and leaves the checks outside
 // its scope alone; a cesim-only check is not run.
-#include <support/known_difference.h>
+#include "support/known_difference.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

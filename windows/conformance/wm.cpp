@@ -1,6 +1,6 @@
 // Application windows on Windows: each with a thread of its own running its
 // message loop, in the test's process.
-#include <cesim/wm.h>
+#include "cesim/wm.h"
 
 #include <map>
 #include <memory>
@@ -30,7 +30,7 @@ void BringHere(HWND hwnd) {
   SetFocus(hwnd);
 }
 
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+const wchar_t* AsWchar(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 bool FromOthers(UINT msg) {
   return msg == WM_CLOSE || msg == WM_COPYDATA || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
@@ -76,9 +76,9 @@ DWORD WINAPI AppThread(LPVOID parameter) {
   ThreadApp = &app;
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = AppProc;
-  windowClass.lpszClassName = Wide(app.Desc.cls);
+  windowClass.lpszClassName = AsWchar(app.Desc.cls);
   RegisterClassW(&windowClass);
-  app.Window = CreateWindowExW(app.Desc.exStyle, Wide(app.Desc.cls), Wide(app.Desc.title), app.Desc.style, 0, 0,
+  app.Window = CreateWindowExW(app.Desc.exStyle, AsWchar(app.Desc.cls), AsWchar(app.Desc.title), app.Desc.style, 0, 0,
                                240, 320, NULL, NULL, NULL, NULL);
   // Shown without taking the foreground: as on cesim, the test brings a
   // window to the front when it wants it there.

@@ -1,4 +1,4 @@
-#include "listener.h"
+#include "windows/ctl/listener.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // mode and the WM_COPYDATA carrying the key names, and prints them.
 #pragma once
 
-#include "protocol.h"
+#include "windows/ctl/protocol.h"
 
 HWND CreateListener(const ProtocolMessages& messages);
 // Number of key events received so far.

@@ -1,8 +1,8 @@
 // tapmux-ctl: the configuration application's side of tapmux's control
 // protocol, as a command line. It finds the module's control window by its
 // class and speaks each of its messages, printing what comes back.
-#include "listener.h"
-#include "protocol.h"
+#include "windows/ctl/listener.h"
+#include "windows/ctl/protocol.h"
 
 #include <cstdio>
 #include <cstdlib>

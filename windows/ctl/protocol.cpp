@@ -1,4 +1,4 @@
-#include "protocol.h"
+#include "windows/ctl/protocol.h"
 
 ProtocolMessages RegisterProtocol() {
   ProtocolMessages m;

@@ -1,4 +1,4 @@
-#include "ctl_process.h"
+#include "windows/ctlcheck/ctl_process.h"
 
 #include <vector>
 

@@ -13,11 +13,11 @@
 //   ctl-check.exe [--module PATH]    (default: the tapmux.dll next to it)
 //
 // Exit code 0: every step held.
-#include "ctl_process.h"
+#include "windows/ctlcheck/ctl_process.h"
 
-#include "host/keyboard.h"
-#include "host/module.h"
-#include "world/world.h"
+#include "windows/host/keyboard.h"
+#include "windows/host/module.h"
+#include "windows/world/world.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "apps.h"
+#include "windows/host/apps.h"
 
-#include "text.h"
+#include "windows/host/text.h"
 
 #include <cctype>
 #include <cstdlib>

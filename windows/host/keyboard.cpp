@@ -1,7 +1,7 @@
-#include "keyboard.h"
+#include "windows/host/keyboard.h"
 
-#include "text.h"
-#include "trace.h"
+#include "windows/host/text.h"
+#include "windows/host/trace.h"
 
 namespace {
 

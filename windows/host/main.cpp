@@ -13,9 +13,9 @@
 // Exit codes: 0 the run ended (with --check, every expectation holds), 1 a
 // fault of the run (reported on stderr) or an expectation that fails, 2 bad
 // input or a command without a counterpart on Windows.
-#include "expect.h"
-#include "run.h"
-#include "text.h"
+#include "tools/scenario/expect.h"
+#include "windows/host/run.h"
+#include "windows/host/text.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "module.h"
+#include "windows/host/module.h"
 
-#include "keyboard.h"
+#include "windows/host/keyboard.h"
 
 #include <tlhelp32.h>
 

@@ -1,13 +1,13 @@
-#include "run.h"
+#include "windows/host/run.h"
 
-#include "apps.h"
-#include "keyboard.h"
-#include "module.h"
-#include "text.h"
+#include "windows/host/apps.h"
+#include "windows/host/keyboard.h"
+#include "windows/host/module.h"
+#include "windows/host/text.h"
 
 #include "platform/win32/pretend_device.h"
 #include "platform/win32/record.h"
-#include <text/reg_string.h>
+#include "platform/text/reg_string.h"
 
 #include <algorithm>
 #include <cstdio>

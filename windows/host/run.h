@@ -1,4 +1,4 @@
-// A tapmux-sim scenario (tools/tapmux-sim/script.h) run against the real
+// A tapmux-sim scenario (tools/scenario/script.h) run against the real
 // tapmux.dll, on the real clock: the boot with the configuration imported
 // by Windows' own reg import, the configuration application and the shell's
 // desktop; each timed line at its script time; the wind-down and the
@@ -10,8 +10,8 @@
 // "bthutil.dll" built for the test.
 #pragma once
 
-#include "script.h"
-#include "trace.h"
+#include "tools/scenario/script.h"
+#include "windows/host/trace.h"
 
 #include <string>
 #include <vector>

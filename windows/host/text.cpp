@@ -1,4 +1,4 @@
-#include "text.h"
+#include "windows/host/text.h"
 
 #include <windows.h>
 

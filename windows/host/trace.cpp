@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "windows/host/trace.h"
 
 #include "platform/win32/record.h"
 

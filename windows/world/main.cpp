@@ -1,7 +1,7 @@
 // world-app.exe: reads commands from its standard input and answers each on
 // its standard output (world.h). The windows belong to the main thread,
 // which runs their message loop; commands arrive on a reader thread.
-#include "world.h"
+#include "windows/world/world.h"
 
 #include <cstdio>
 

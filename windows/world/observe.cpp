@@ -10,11 +10,11 @@
 //   world <TapmuxLearner "Learn"> "_KEY_EVENT_MESSAGE_" 1 6
 //   world started "C:\Windows\notes.exe" "-new" "shopping list"
 #define CE_CALLS_IMPLEMENTATION  // the clipboard's calls as they are: a paste is no call of the module's
-#include "world.h"
+#include "windows/world/world.h"
 
 #include "platform/win32/names.h"
 #include "platform/win32/record.h"
-#include <text/trace_format.h>
+#include "platform/text/trace_format.h"
 
 #include <shellapi.h>
 

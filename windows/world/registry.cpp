@@ -6,9 +6,9 @@
 // added when they do not end in one. The line was checked by cesim's reader
 // (the stage runs every scenario there first); what this cannot read is
 // answered with the fault.
-#include "world.h"
+#include "windows/world/world.h"
 
-#include "host/text.h"
+#include "windows/host/text.h"
 
 #include <cstdlib>
 

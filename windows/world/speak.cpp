@@ -2,11 +2,11 @@
 // reader thread while the window thread takes the answers (the key names'
 // WM_COPYDATA, learning mode's posts): it finds the control window by its
 // class and sends it one message, and answers with the call's trace line.
-#include "world.h"
+#include "windows/world/world.h"
 
-#include "host/text.h"
+#include "windows/host/text.h"
 
-#include "ctl/protocol.h"
+#include "windows/ctl/protocol.h"
 #include "platform/win32/names.h"
 #include "platform/win32/record.h"
 

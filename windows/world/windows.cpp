@@ -1,9 +1,9 @@
 // The windows of an application of the world, on the thread that runs their
 // message loop: ordinary windows that close on WM_CLOSE or ignore it, and
 // the Bluetooth stack's tray window, which answers its registered messages.
-#include "world.h"
+#include "windows/world/world.h"
 
-#include "host/text.h"
+#include "windows/host/text.h"
 
 #include <cstdlib>
 #include <set>

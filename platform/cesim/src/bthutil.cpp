@@ -1,12 +1,12 @@
 // The Bluetooth stack: "bthutil.dll"'s BthGetMode/BthSetMode over a radio
 // mode, and the stack's tray window "WCE_BTTRAY", which answers its two
 // registered messages.
-#include "core.h"
-#include "services_internal.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/services_internal.h"
 
-#include <cesim/device.h>
-#include <cesim/services.h>
-#include <cesim/wm.h>
+#include "cesim/device.h"
+#include "cesim/services.h"
+#include "cesim/wm.h"
 
 namespace cesim {
 namespace {

@@ -2,10 +2,10 @@
 // application that a test says holds it), data per format in LocalAlloc
 // blocks that the clipboard owns from SetClipboardData on and frees when
 // the data is replaced or emptied, or at Shutdown.
-#include "core.h"
-#include "services_internal.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/services_internal.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <map>
 

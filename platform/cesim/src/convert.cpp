@@ -1,9 +1,9 @@
 // WideCharToMultiByte with the device's ANSI code page, Windows-1252.
 // Characters outside it become the default character ('?' unless the
 // caller gives one); there is no best-fit mapping.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 namespace cesim {
 namespace {

@@ -6,15 +6,15 @@
 // layer over these.
 #pragma once
 
-#include "entry.h"
-#include "handles.h"
-#include "loader_lock.h"
-#include "scheduler.h"
-#include "threads.h"
-#include "trace_format.h"
-#include "trace_store.h"
+#include "platform/cesim/src/entry.h"
+#include "platform/cesim/src/handles.h"
+#include "platform/cesim/src/loader_lock.h"
+#include "platform/cesim/src/scheduler.h"
+#include "platform/cesim/src/threads.h"
+#include "platform/cesim/src/trace_format.h"
+#include "platform/cesim/src/trace_store.h"
 
-#include <text/utf8.h>
+#include "platform/text/utf8.h"
 
 #include <functional>
 

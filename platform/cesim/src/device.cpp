@@ -1,8 +1,8 @@
 // Booting and shutting down the device: every part's state starts afresh.
-#include "core.h"
-#include "schedule.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/schedule.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 namespace cesim::core {
 namespace {

@@ -1,9 +1,9 @@
 // The display: its orientation through ChangeDisplaySettingsEx. CDS_TEST
 // answers the orientation queries without changing anything (and is not
 // traced); CDS_RESET, or no flag, with DM_DISPLAYORIENTATION rotates.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 namespace cesim {
 namespace {

@@ -1,8 +1,8 @@
 // Call counts and failure injection: a counter per platform function, made
 // the first time the function is called or named.
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "handles.h"
+#include "platform/cesim/src/handles.h"
 
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // Called with the state lock held.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,8 @@
 // Keyboard injection: keybd_event and PostKeybdMessage, recorded with all
 // their arguments, and the set of keys keybd_event left pressed.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 // Kernel calls: events, threads, waits, sleeps, the clock, critical sections,
 // thread and process ids, interlocked operations and the last-error word.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
 #include <dlfcn.h>
 

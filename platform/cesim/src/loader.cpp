@@ -3,13 +3,13 @@
 // one of the simulated modules: "coredll.dll", always loaded, and
 // "bthutil.dll", loadable while it is present. References are counted per
 // simulated process, so a process exit releases exactly what it loaded.
-#include "core.h"
-#include "services_internal.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/services_internal.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
-#include <cesim/device.h>
-#include <cesim/services.h>
+#include "cesim/device.h"
+#include "cesim/services.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "loader_lock.h"
+#include "platform/cesim/src/loader_lock.h"
 
-#include "schedule.h"
+#include "platform/cesim/src/schedule.h"
 
 #include <cstdint>
 

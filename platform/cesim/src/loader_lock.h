@@ -3,7 +3,7 @@
 // owner. Called with the state lock held.
 #pragma once
 
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
 namespace cesim::core {
 

@@ -3,10 +3,10 @@
 // simulated host registers. VirtualQuery knows nothing else: anywhere
 // outside a registered image it fails (returns 0), which a caller that
 // wants an allocation base sees the same as a free region's base of 0.
-#include "core.h"
-#include "services_internal.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/services_internal.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <algorithm>
 #include <cstdlib>

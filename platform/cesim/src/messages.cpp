@@ -15,7 +15,7 @@
 //   expirations a busy thread missed fold into one WM_TIMER (lParam 0).
 //   Periods below 10 ms count as 10. Timer procedures are not offered.
 // - PeekMessageW finding nothing lets the other threads run (a poll).
-#include "wm_state.h"
+#include "platform/cesim/src/wm_state.h"
 
 #include <algorithm>
 

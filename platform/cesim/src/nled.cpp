@@ -1,8 +1,8 @@
 // Notification LEDs: NLedSetDevice with NLED_SETTINGS_INFO_ID switches a
 // LED (the vibrator is one of them) on, off or blinking.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <map>
 

@@ -1,12 +1,12 @@
 // The power manager: the system power state (set by SetSystemPowerState,
 // reported by GetSystemPowerState), the idle timer, and named devices with
 // their D0..D4 states. Device names compare without regard to case.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
-#include <text/ascii_case.h>
-#include <text/power_state_name.h>
+#include "platform/text/ascii_case.h"
+#include "platform/text/power_state_name.h"
 
 #include <map>
 

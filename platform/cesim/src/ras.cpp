@@ -1,9 +1,9 @@
 // Remote access: a list of active connections, enumerated with the
 // platform's buffer rules and ended by RasHangUp. A connection's HRASCONN
 // is its small number, which stays its own until Boot.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <algorithm>
 

@@ -22,10 +22,10 @@
 // Windows skips a line it cannot read and goes on with the rest; cesim
 // refuses the whole file instead, naming the line (each place that does is a
 // Skip below). ImportAsWindows applies what Windows applies, for comparing.
-#include <cesim/registry.h>
+#include "cesim/registry.h"
 
-#include "reg_text.h"
-#include "registry_store.h"
+#include "platform/cesim/src/reg_text.h"
+#include "platform/cesim/src/registry_store.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "reg_text.h"
+#include "platform/cesim/src/reg_text.h"
 
 namespace cesim::reg::text {
 

@@ -30,7 +30,7 @@
 // REG_EXPAND_SZ as the quoted text up to its first NUL; REG_MULTI_SZ as the
 // quoted strings in brackets, ["a", "b"]; anything else as hex bytes
 // (01 02 AB), NULL for no data pointer. A null value name shows as NULL.
-#include "registry_store.h"
+#include "platform/cesim/src/registry_store.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 // held; changes signal the change notifications that watch them.
 #pragma once
 
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
 #include <map>
 #include <memory>

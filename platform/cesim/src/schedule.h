@@ -4,9 +4,9 @@
 // t_self is the calling OS thread's own.
 #pragma once
 
-#include "scheduler.h"
+#include "platform/cesim/src/scheduler.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <chrono>
 #include <condition_variable>

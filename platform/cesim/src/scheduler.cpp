@@ -7,9 +7,9 @@
 // clock to the earliest deadline. With no deadline left, that is a deadlock.
 // Real mode: OS threads run freely; each waiting thread sleeps on a condition
 // variable of its own, which a change wakes only when it releases the wait.
-#include "schedule.h"
-#include "threads.h"
-#include <text/utf8.h>
+#include "platform/cesim/src/schedule.h"
+#include "platform/cesim/src/threads.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

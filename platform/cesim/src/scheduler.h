@@ -4,9 +4,9 @@
 // monotonic clock.
 #pragma once
 
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 // said otherwise.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstddef>
 

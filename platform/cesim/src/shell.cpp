@@ -1,11 +1,11 @@
 // The shell: ShellExecuteEx, recorded with what it was asked to open, and
 // IsAPIReady, the readiness of the device's API sets (coredll's export).
-#include "core.h"
-#include "services_internal.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/services_internal.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
 #include <map>
 #include <set>

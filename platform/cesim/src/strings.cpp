@@ -2,11 +2,11 @@
 // C library's set, _wcsicmp/_wcsnicmp with ASCII-only case folding, wcstol
 // clamped to the device's 32-bit long, and swprintf/wsprintfW for the
 // formats the module uses.
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
-#include <text/ascii_case.h>
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
 // Simulated processes and threads: each thread is an OS thread that runs
 // only while the scheduler lets it (virtual mode), starting and ending
 // through the loader lock as the platform's threads do.
-#include "threads.h"
+#include "platform/cesim/src/threads.h"
 
-#include "handles.h"
-#include "loader_lock.h"
-#include "schedule.h"
+#include "platform/cesim/src/handles.h"
+#include "platform/cesim/src/loader_lock.h"
+#include "platform/cesim/src/schedule.h"
 
 #include <algorithm>
 

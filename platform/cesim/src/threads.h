@@ -1,9 +1,9 @@
 // Simulated processes and threads. Called with the state lock held.
 #pragma once
 
-#include "entry.h"
+#include "platform/cesim/src/entry.h"
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstddef>
 #include <functional>

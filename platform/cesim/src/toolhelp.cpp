@@ -1,8 +1,8 @@
 // Tool-help snapshots of the simulated processes (not those exiting), in
 // creation order. A snapshot is a handle that core::OpenHandles counts.
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
-#include <cesim/services.h>
+#include "cesim/services.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 // names windows and messages.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
-#include <text/trace_format.h>
+#include "platform/text/trace_format.h"
 
 #include <string>
 

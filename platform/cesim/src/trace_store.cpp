@@ -1,10 +1,10 @@
-#include "trace_store.h"
+#include "platform/cesim/src/trace_store.h"
 
-#include "entry.h"
-#include "core.h"
-#include "scheduler.h"
+#include "platform/cesim/src/entry.h"
+#include "platform/cesim/src/core.h"
+#include "platform/cesim/src/scheduler.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <utility>
 #include <vector>

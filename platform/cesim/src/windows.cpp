@@ -36,9 +36,9 @@
 // it was made. Calls made on the threads of cesim::wm's application windows
 // (the simulated world) are not traced; neither are queries, the message
 // loop, class and message registration, and timers.
-#include "wm_state.h"
+#include "platform/cesim/src/wm_state.h"
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The world's application windows (cesim::wm): each runs its own message
 // loop on its own thread and records what its window procedure saw.
-#include <cesim/wm.h>
+#include "cesim/wm.h"
 
-#include "wm_state.h"
+#include "platform/cesim/src/wm_state.h"
 
 using namespace cesim;
 using namespace cesim::core;

@@ -4,7 +4,7 @@
 // (wm_apps.cpp). Everything here is used with the state lock held.
 #pragma once
 
-#include "core.h"
+#include "platform/cesim/src/core.h"
 
 #include <deque>
 #include <map>

@@ -1,8 +1,8 @@
 // The loader tests' DLL. Its counter is zero in every freshly loaded image;
 // its DllMain notes what it sees into the trace, starts a thread and waits
 // 50 ms so that every other thread gets to run meanwhile.
-#include <cesim/ce.h>
-#include <cesim/device.h>
+#include "cesim/ce.h"
+#include "cesim/device.h"
 
 #include <string>
 

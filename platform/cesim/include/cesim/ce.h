@@ -57,7 +57,7 @@ typedef DWORD* PDWORD;
 #define APIENTRY
 #define TEXT(quote) u##quote
 
-#include "../../../wince/ce_layouts.h"
+#include "platform/wince/ce_layouts.h"
 
 // Recursive, as on the platform. The fields are cesim's own.
 struct CRITICAL_SECTION {

@@ -3,7 +3,7 @@
 // The module never includes this; it sees only the platform calls of ce.h.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstdint>
 #include <functional>

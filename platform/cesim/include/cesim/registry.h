@@ -3,7 +3,7 @@
 // this; it reaches the registry through the platform calls of ce.h.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <string>
 #include <vector>

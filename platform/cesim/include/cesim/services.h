@@ -31,7 +31,7 @@
 // CDS_TEST are not traced.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstddef>
 #include <cstdint>

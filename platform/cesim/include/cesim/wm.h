@@ -7,7 +7,7 @@
 // go into the trace. Ending its process or shutting the device down ends it.
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // cesim's face for tests, on Windows. The process the test runs in is the
-// device: each test runs in a process of its own (tools/wine/run-wine-tests
+// device: each test runs in a process of its own (scripts/wine/run-wine-tests
 // starts one per test), so booting has nothing to reset. What only a
 // simulation has (its trace, failure injection, virtual time) is not here:
 // the checks that use it are marked CESIM_ONLY (support/known_difference.h),

@@ -6,7 +6,7 @@
 // (support/known_difference.h).
 #pragma once
 
-#include <cesim/ce.h>
+#include "cesim/ce.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // test runs in, which is fresh for each test.
 #pragma once
 
-#include <cesim/device.h>
+#include "cesim/device.h"
 #include <gtest/gtest.h>
 
 class DeviceTest : public ::testing::Test {

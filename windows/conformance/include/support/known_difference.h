@@ -1,7 +1,7 @@
 // Marks on the checks of cesim's conformance tests that Windows answers
 // otherwise (tests/support/known_difference.h, where they are plain scopes,
 // says how to use them). Here each mark prints one line the Windows stage
-// reads (tools/wine/run-wine-tests):
+// reads (scripts/wine/run-wine-tests):
 //   [ KNOWN    ] FILE:LINE: REASON    a check inside failed, as expected
 //   [ NO DIFF  ] FILE:LINE: REASON    every check inside passed
 //   [ CESIM    ] FILE:LINE: REASON    the checks there were not run
