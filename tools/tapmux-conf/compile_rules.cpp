@@ -98,7 +98,7 @@ bool CompileRuleField(const Entry& entry, bool window, ValueSet& set, WindowRule
     set.Set(TEXT("KeyMapCode"), (DWORD)number, entry.key, entry.keyAt, context);
   } else if (entry.key == kRepeatField) {
     const ValueDef& interval = Row(TEXT("KeyRepeatInterval"));
-    if (!ReadInteger(value, interval.Low, interval.High, &number, context)) return true;
+    if (!ReadMilliseconds(value, interval.Low, interval.High, &number, context)) return true;
     set.Set(TEXT("RepeatKey"), 1, entry.key, entry.keyAt, context);
     set.Set(TEXT("KeyRepeatInterval"), (DWORD)number, entry.key, entry.keyAt, context);
   } else {

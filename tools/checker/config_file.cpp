@@ -1,5 +1,6 @@
-#include "tools/tapmux-sim/config_file.h"
+#include "tools/checker/config_file.h"
 
+#include "tools/checker/reg_text.h"
 #include "tools/tapmux-conf/compile.h"
 
 #include "cesim/registry.h"
@@ -46,11 +47,20 @@ conf::Position PlaceOf(const conf::RegKey& tree, const cesim::reg::LineRecord& r
 const std::pair<const char*, const char*> kReadableFixes[] = {
     {"add \"Path\"=\"\\\\Windows\\\\...\"", "give the program: { run = '\\Windows\\...' }"},
     {"add \"ProcessKey\"=dword:00000001", "leave out pass = true, which gives ProcessKey 0"},
+    {"paste the text (Method 0)", "paste it: method = \"paste\""},
+    {"for the Enter key, send it: a SendKey of VK_RETURN", "for the Enter key, send it: { send = \"Enter\" }"},
+    {"write the virtual key, 1 to 254, or -1 to send nothing", "give the key to send: { send = \"F4\" }"},
 };
 
 std::string ReadableFix(const std::string& fix) {
   for (auto& [registry, readable] : kReadableFixes)
     if (fix == registry) return readable;
+  const std::string backslash = "write \\\\ for a backslash: \\n and \\r in a string are";
+  if (fix.compare(0, backslash.size(), backslash) == 0)
+    return "in a string in double quotes \\n, \\t and \\r are a line feed, a tab and a carriage return: write it in "
+           "single quotes, which keep every backslash";
+  const std::string windowText = "write \"WindowText\"=";
+  if (fix.compare(0, windowText.size(), windowText) == 0) return "write process = " + fix.substr(windowText.size());
   return fix;
 }
 
@@ -85,12 +95,62 @@ KeyNames Names(const conf::KeyTable& table) {
   return names;
 }
 
+std::string Place(const std::string& file, size_t line, size_t column) {
+  return file + ":" + std::to_string(line ? line : 1) + ":" + std::to_string(column ? column : 1);
+}
+
+// The readable files whose key table differs from the one the check goes
+// by: at the given keys line when there is one (those findings have its
+// file), else at each such file's table.
+std::vector<Finding> KeyTableFindings(const std::vector<ConfigFile>& files, const GivenKeys& keys,
+                                      const KeyNames& table) {
+  std::vector<Finding> out;
+  const ConfigFile* first = nullptr;
+  for (const ConfigFile& file : files) {
+    if (!file.errors.empty() || file.keys.empty()) continue;
+    if (keys.names.empty() && first == nullptr) {
+      first = &file;
+      continue;
+    }
+    Finding f;
+    f.severity = Severity::Warning;
+    f.fix = "make the two the same";
+    if (!keys.file.empty()) {
+      std::string difference = KeyTableDifference(keys.names, file.keys);
+      if (difference.empty()) continue;
+      f.file = keys.file;
+      f.line = keys.line;
+      f.reason = "this keys line differs from the key table of " + Place(file.reg.name, file.keysLine, file.keysColumn) +
+                 ": " + difference + "; the run's host has this one";
+    } else {
+      std::string difference = KeyTableDifference(file.keys, table);
+      if (difference.empty()) continue;
+      f.file = file.reg.name;
+      f.line = file.keysLine;
+      f.column = file.keysColumn;
+      f.reason = "this key table differs from " +
+                 (keys.names.empty() ? "the one of " + Place(first->reg.name, first->keysLine, first->keysColumn)
+                                     : std::string("--keys")) +
+                 ": " + difference + "; the check goes by that one";
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
 }  // namespace
 
-bool IsReadable(const std::string& name) {
-  std::u16string end = u".TOML";
+bool IsReadable(const std::string& name, const std::string& bytes) {
+  std::string text = bytes;
+  if (text.size() >= 2 && (unsigned char)text[0] == 0xFF && (unsigned char)text[1] == 0xFE) return false;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  size_t start = text.find_first_not_of(" \t\r\n");
+  std::string first = start == std::string::npos ? "" : text.substr(start, text.find_first_of("\r\n", start) - start);
+  first.erase(first.find_last_not_of(" \t") + 1);
+  if (first == "REGEDIT4" || first == "Windows Registry Editor Version 5.00") return false;
+  std::u16string end = u".REG";
   std::u16string folded = text::AsciiUpper(std::u16string(name.begin(), name.end()));
-  return folded.size() >= end.size() && folded.compare(folded.size() - end.size(), end.size(), end) == 0;
+  return !(folded.size() >= end.size() && folded.compare(folded.size() - end.size(), end.size(), end) == 0);
 }
 
 ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool readable) {
@@ -99,13 +159,21 @@ ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool re
   file.readable = readable;
   conf::KeyTable keys;
   if (!file.readable) {
-    if (conf::KeyTableInReg(bytes, &keys)) file.keys = Names(keys);
+    if (conf::KeyTableInReg(bytes, &keys)) {
+      file.keys = Names(keys);
+      bool unicode = false;
+      std::vector<std::u16string> lines = RegTextLines(bytes, &unicode);
+      for (size_t i = 0; i < lines.size() && file.keysLine == 0; i++)
+        if (lines[i].compare(0, 20, u"; tapmux key table: ") == 0) file.keysLine = i + 1;
+    }
     return file;
   }
   std::vector<conf::Error> errors;
   if (conf::Compile(bytes, &file.tree, &keys, &errors)) {
     file.reg.bytes = conf::RegFile(file.tree);
     file.keys = Names(keys);
+    file.keysLine = (size_t)keys.line;
+    file.keysColumn = (size_t)keys.column;
   }
   for (const conf::Error& error : errors) {
     Finding finding;
@@ -118,17 +186,23 @@ ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool re
   return file;
 }
 
-std::vector<Finding> LintConfigs(const std::vector<ConfigFile>& files, const KeyNames& keys,
+KeyNames HostKeyTable(const std::vector<ConfigFile>& files, const GivenKeys& keys) {
+  if (!keys.names.empty()) return keys.names;
+  for (const ConfigFile& file : files)
+    if (file.errors.empty() && !file.keys.empty()) return file.keys;
+  return {};
+}
+
+std::vector<Finding> LintConfigs(const std::vector<ConfigFile>& files, const GivenKeys& keys,
                                  const std::string& modulePath) {
   std::vector<RegistryFile> imported;
-  KeyNames table = keys;
-  for (const ConfigFile& file : files) {
-    if (!file.errors.empty()) continue;
-    imported.push_back(file.reg);
-    if (table.empty()) table = file.keys;
-  }
+  for (const ConfigFile& file : files)
+    if (file.errors.empty()) imported.push_back(file.reg);
+  KeyNames table = HostKeyTable(files, keys);
   std::vector<Finding> found = Lint(imported, table, modulePath);
-  std::vector<Finding> out;
+  std::vector<Finding> tables = KeyTableFindings(files, keys, table), out;
+  std::copy_if(tables.begin(), tables.end(), std::back_inserter(out),
+               [&](const Finding& f) { return !keys.file.empty() && f.file == keys.file; });
   std::vector<std::string> done;
   for (const ConfigFile& file : files) {
     if (std::find(done.begin(), done.end(), file.reg.name) != done.end()) continue;  // given twice
@@ -138,6 +212,8 @@ std::vector<Finding> LintConfigs(const std::vector<ConfigFile>& files, const Key
     std::copy_if(found.begin(), found.end(), std::back_inserter(own),
                  [&](const Finding& f) { return f.file == file.reg.name; });
     if (file.readable) own = AtReadablePlaces(file, own);
+    for (const Finding& f : tables)
+      if (f.file == file.reg.name) own.insert(own.begin(), f);
     out.insert(out.end(), own.begin(), own.end());
   }
   return out;
