@@ -54,7 +54,8 @@ const ActionForm* TableType(const Node& table, const Entry** typeEntry, Context&
     if (!TypeEntry(entry)) continue;
     if (*typeEntry != nullptr) {
       context.Fail(entry.keyAt, "an action has one type: " + (*typeEntry)->key + " (line " +
-                                    std::to_string((*typeEntry)->keyAt.line) + ") gives it already");
+                                    std::to_string((*typeEntry)->keyAt.line) +
+                                    ") gives it already (a gesture runs one action: leave out one of the two)");
       return nullptr;
     }
     *typeEntry = &entry;

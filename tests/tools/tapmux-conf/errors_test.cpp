@@ -32,7 +32,8 @@ TEST(ErrorsTest, EachWithLineAndColumn) {
       {"[key.Up]\nclick = { run = 'x', path = 'y' }\n",
        "f.toml:3:22: error: path gives Path, which line 3 gives already (by run)\n"},
       {"[key.Up]\nclick = { power = \"suspend\", send = \"A\" }\n",
-       "f.toml:3:30: error: an action has one type: power (line 3) gives it already\n"},
+       "f.toml:3:30: error: an action has one type: power (line 3) gives it already (a gesture runs one action: leave "
+       "out one of the two)\n"},
       {"[key.Up]\nlong-press = \"toggle-bluetoth\"\n",
        "f.toml:3:14: error: unknown action \"toggle-bluetoth\" (did you mean \"toggle-bluetooth\"?); the actions: run, "
        "send, type, activate, close, toggle-bluetooth, toggle-wifi, power, rotate, hang-up, native-key-press\n"},
@@ -85,7 +86,7 @@ TEST(ErrorsTest, EachWithLineAndColumn) {
       {"[[key.Up.when]]\npass = true\n", "f.toml:2:1: error: a window rule needs class, title or process\n"},
       {"[[key.Up.when]]\nprocess = '\\Windows\\phone.exe'\n",
        "f.toml:3:11: error: a process rule compares the program's file name only (\"phone.exe\"), never a path\n"},
-      {"[[key.Up.when]]\nclass = \"\"\n", "f.toml:3:9: error: an empty class never matches\n"},
+      {"[[key.Up.when]]\nclass = \"\"\n", "f.toml:3:9: error: an empty class never matches (write the class the rule is for)\n"},
       {"[[key.Up.when]]\nclass = \"A\"\ntitle = \"B\"\n",
        "f.toml:4:1: error: a rule matches one of class, title and process; class is given already\n"},
       {"[[key.Up.when]]\nprocess = \"Phone.exe\"\n[[key.Up.when]]\nprocess = \"phone.EXE\"\n",
