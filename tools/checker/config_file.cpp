@@ -3,6 +3,7 @@
 #include "tools/checker/reg_text.h"
 #include "tools/tapmux-conf/compile.h"
 
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 #include "platform/text/ascii_case.h"
 
@@ -11,34 +12,9 @@
 namespace sim {
 namespace {
 
-bool SameName(const std::u16string& a, const std::u16string& b) { return text::AsciiUpper(a) == text::AsciiUpper(b); }
-
-// The key of `tree` (its name the root's path) at `path`, below
-// HKEY_LOCAL_MACHINE; the deepest key on the way that exists.
-const conf::RegKey& KeyAt(const conf::RegKey& tree, const std::vector<std::u16string>& path) {
-  std::vector<std::u16string> root;
-  for (size_t start = 0, slash = 0; slash != std::u16string::npos; start = slash + 1) {
-    slash = tree.name.find(u'\\', start);
-    root.push_back(tree.name.substr(start, slash == std::u16string::npos ? slash : slash - start));
-  }
-  if (path.size() < root.size() || !std::equal(root.begin(), root.end(), path.begin(), SameName)) return tree;
-  const conf::RegKey* key = &tree;
-  for (size_t i = root.size(); i < path.size(); i++) {
-    auto sub = std::find_if(key->subkeys.begin(), key->subkeys.end(),
-                            [&](const conf::RegKey& k) { return SameName(k.name, path[i]); });
-    if (sub == key->subkeys.end()) break;
-    key = &*sub;
-  }
-  return *key;
-}
-
 // Where in the readable file the key or value of `record` came from.
 conf::Position PlaceOf(const conf::RegKey& tree, const cesim::reg::LineRecord& record) {
-  const conf::RegKey& key = KeyAt(tree, record.path);
-  if (record.kind == cesim::reg::LineRecord::SetValue)
-    for (const conf::RegValue& value : key.values)
-      if (SameName(value.name, record.name)) return value.at;
-  return key.at;
+  return conf::PlaceIn(tree, record.path, record.kind == cesim::reg::LineRecord::SetValue ? &record.name : nullptr);
 }
 
 // The checker's fixes that name registry values where the readable format
@@ -141,6 +117,7 @@ std::vector<Finding> KeyTableFindings(const std::vector<ConfigFile>& files, cons
 }  // namespace
 
 bool IsReadable(const std::string& name, const std::string& bytes) {
+  if (cesim::prov::IsDocument(bytes)) return false;
   std::string text = bytes;
   if (text.size() >= 2 && (unsigned char)text[0] == 0xFF && (unsigned char)text[1] == 0xFE) return false;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);

@@ -1,10 +1,11 @@
-// A configuration file as a run and the checker take it: a .reg file, or a
-// file in the readable format (tapmux-conf) compiled to its .reg text. A
-// file is told by its form: a .reg file begins with its header line, and a
-// file without one is a .reg file only by the name FILE.reg. The checker
-// reads the .reg text either way, and a finding in a compiled file moves
-// from the .reg line it names to the place in the readable file that its
-// key or value came from.
+// A configuration file as a run and the checker take it: a .reg file, a
+// provisioning document (cesim/provisioning.h), or a file in the readable
+// format (tapmux-conf) compiled to its .reg text. A file is told by its
+// form: a provisioning document begins with "<", a .reg file with its
+// header line, and a file with neither is a .reg file only by the name
+// FILE.reg. The checker reads the .reg text or the document, and a finding
+// in a compiled file moves from the .reg line it names to the place in the
+// readable file that its key or value came from.
 #pragma once
 
 #include "tools/checker/lint.h"
@@ -27,9 +28,10 @@ struct ConfigFile {
 };
 
 // Whether the file `name` holding `bytes` is in the readable format: it is
-// not a .reg file, which begins with "REGEDIT4" or "Windows Registry
-// Editor Version 5.00" (after a byte order mark and blank lines) or, when
-// it begins with neither, is named *.reg (any case).
+// not a provisioning document, nor a .reg file, which begins with
+// "REGEDIT4" or "Windows Registry Editor Version 5.00" (after a byte order
+// mark and blank lines) or, when it begins with neither, is named *.reg
+// (any case).
 bool IsReadable(const std::string& name, const std::string& bytes);
 
 // The file `name` whose bytes are `bytes`, compiled when it is `readable`.

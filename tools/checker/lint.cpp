@@ -7,6 +7,7 @@
 #include "tools/simulation/explain.h"
 #include "tools/tapmux-conf/format.h"
 
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 #include "platform/text/trace_format.h"
 #include "platform/text/utf8.h"
@@ -363,7 +364,7 @@ class Walk {
     for (const char* ms : kMsNames) {
       std::string hex = Hex8((uint32_t)value);
       hex.erase(0, std::min(hex.find_first_not_of('0'), hex.size() - 1));
-      if (row.name == ms && value >= 0x100 && DecimalNumber(hex)) {
+      if (row.name == ms && value >= 0x100 && DecimalNumber(hex) && !cesim::prov::IsDocument(files_[v.file].bytes)) {
         Finding& f = Add(Severity::Warning, v.file, v.line, path,
                          Quote(v.name) + " is dword:" + hex + ", hexadecimal: " + std::to_string(value) + " ms",
                          "for " + hex + " ms write dword:" + Hex8((uint32_t)std::stoul(hex)));
@@ -698,6 +699,29 @@ DumpedConfiguration Load(const std::vector<RegistryFile>& files, const KeyNames&
   return blocks.empty() ? DumpedConfiguration() : ReadDump(blocks[0]);
 }
 
+// The records of `file` (a provisioning document when `document`), and a
+// finding for each line its reader skips, or for a file it reads nothing of.
+void ReadFile(const RegistryFile& file, bool document, std::vector<cesim::reg::LineRecord>* records,
+              std::vector<Finding>* findings) {
+  if (document) {
+    size_t line = 0;
+    std::string refused;
+    if (!cesim::prov::ReadRecords(file.bytes, records, &line, &refused))
+      findings->push_back(
+          Made(file.name, line, "", "the configuration manager applies nothing from this document: " + refused, ""));
+    return;
+  }
+  std::vector<std::string> skipped;
+  if (!cesim::reg::ReadLines(file.bytes, records, &skipped)) {
+    findings->push_back(Made(file.name, 0, "", "Windows imports nothing from this file: " +
+                                                   skipped.back().substr(skipped.back().find(": ") + 2),
+                             "begin it with a line REGEDIT4 or Windows Registry Editor Version 5.00"));
+    return;
+  }
+  for (const std::string& s : skipped)
+    findings->push_back(Made(file.name, std::stoul(s), "", "Windows skips this line: " + s.substr(s.find(": ") + 2), ""));
+}
+
 }  // namespace
 
 std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames& keys,
@@ -707,14 +731,8 @@ std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames
   std::vector<std::vector<cesim::reg::LineRecord>> records(files.size());
   std::vector<const cesim::reg::LineRecord*> elsewhere;
   for (size_t f = 0; f < files.size(); f++) {
-    std::vector<std::string> skipped;
-    if (!cesim::reg::ReadLines(files[f].bytes, &records[f], &skipped))
-      findings.push_back(Made(files[f].name, 0, "", "Windows imports nothing from this file: " +
-                                                        skipped.back().substr(skipped.back().find(": ") + 2),
-                          "begin it with a line REGEDIT4 or Windows Registry Editor Version 5.00"));
-    else
-      for (const std::string& s : skipped)
-        findings.push_back(Made(files[f].name, std::stoul(s), "", "Windows skips this line: " + s.substr(s.find(": ") + 2), ""));
+    bool document = cesim::prov::IsDocument(files[f].bytes);
+    ReadFile(files[f], document, &records[f], &findings);
     size_t before = elsewhere.size();
     Apply(machine, records[f], f, &elsewhere, files[f].name, &findings);
     for (size_t i = before; i < elsewhere.size(); i++) {
@@ -725,6 +743,7 @@ std::vector<Finding> Lint(const std::vector<RegistryFile>& files, const KeyNames
                             "under HKEY_CURRENT_USER: the module reads HKEY_LOCAL_MACHINE only",
                             "write [HKEY_LOCAL_MACHINE\\" + path + "]"));
     }
+    if (document) continue;  // the rest is about how a .reg file writes its text
     std::vector<Finding> text = RegTextFindings(files[f], records[f]);
     findings.insert(findings.end(), text.begin(), text.end());
   }

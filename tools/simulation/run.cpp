@@ -7,6 +7,7 @@
 #include "platform/world/world.h"
 
 #include "cesim/device.h"
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 #include "cesim/services.h"
 #include "cesim/wm.h"
@@ -34,12 +35,7 @@ class ScriptRun {
     device.timeBoundMs = kBootMs + last + kWindDownMs + 30000;
     cesim::loader::Register(u"tapmux.dll", options_.modulePath);
     cesim::Boot(device);
-    for (auto& file : options_.registry) {
-      if (options_.asWindows)
-        cesim::reg::ImportAsWindows(file.bytes, nullptr);
-      else
-        cesim::reg::ImportText(file.bytes, file.name, nullptr);
-    }
+    for (auto& file : options_.registry) ImportFile(file, options_.asWindows);
     for (auto& block : script_.registry)
       if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
@@ -186,6 +182,15 @@ class ScriptRun {
 };
 
 }  // namespace
+
+void ImportFile(const RegistryFile& file, bool asWindows) {
+  if (cesim::prov::IsDocument(file.bytes))
+    cesim::prov::Import(file.bytes, file.name, nullptr);
+  else if (asWindows)
+    cesim::reg::ImportAsWindows(file.bytes, nullptr);
+  else
+    cesim::reg::ImportText(file.bytes, file.name, nullptr);
+}
 
 std::vector<TraceEntry> TraceSoFar() {
   std::vector<TraceEntry> entries;

@@ -64,10 +64,12 @@ void FilesOption(CLI::App& app, const std::string& name, std::vector<std::string
 // are declared here and nowhere else.
 void Declare(CLI::App& app, Arguments* a, std::vector<std::string>* words) {
   app.set_help_flag("-h,--help", "prints this help and exits");
-  FilesOption(app, "--registry", &a->registryFiles, "FILE.reg",
-              "imports a .reg file before boot; several in order, then the script's registry blocks");
+  FilesOption(app, "--registry", &a->registryFiles, "FILE",
+              "imports a .reg file, or a provisioning document (FILE.xml) as the configuration manager applies it, "
+              "before boot; several in order, then the script's registry blocks");
   FilesOption(app, "--config", &a->configFiles, "FILE",
-              "a configuration, readable (compiled) or .reg by its form, imported before the --registry files");
+              "a configuration, readable (compiled), .reg or a provisioning document by its form, imported before the "
+              "--registry files");
   app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
   NumberOption(app, "--seed", &a->seed,
                "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
@@ -81,7 +83,7 @@ void Declare(CLI::App& app, Arguments* a, std::vector<std::string>* words) {
   app.add_option("--keys", a->keys,
                  "the host's key names in index order, for --lint, --tour and --dump without a script")
       ->type_name("\"NAME...\"");
-  app.add_flag("--lint", a->lint, "checks the FILEs (.reg or readable) against what the module reads, and exits");
+  app.add_flag("--lint", a->lint, "checks the FILEs (.reg, provisioning documents or readable) against what the module reads, and exits");
   app.add_flag("--tour", a->tour,
                "writes a script that presses every bound key in front of every window its rules name, and exits");
   app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")

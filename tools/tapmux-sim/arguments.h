@@ -14,15 +14,15 @@
 namespace sim {
 
 struct Arguments {
-  std::vector<std::string> configFiles;  // imported before the --registry files; each .reg or readable by its form
-  std::vector<std::string> registryFiles;
+  std::vector<std::string> configFiles;  // imported before the --registry files; each told by its form
+  std::vector<std::string> registryFiles;  // .reg files and provisioning documents
   bool boot = false, real = false, check = false;
   bool explain = false, dump = false;
   uint32_t seed = 0, tickStart = 0;
   std::string script;
   std::string module;                  // the shared object loaded as tapmux.dll; "" for the default
   std::string keys;                    // --keys: key names separated by blanks, "-" for none
-  bool lint = false;                   // --lint: check the files given, .reg or readable
+  bool lint = false;                   // --lint: check the files given, each told by its form
   std::vector<std::string> lintFiles;
   bool tour = false;                   // --tour: write a script that tours the configuration
   std::string timeline;                // --timeline: the picture's file

@@ -22,6 +22,7 @@
 #include "tools/timeline/timeline_svg.h"
 
 #include "cesim/device.h"
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 
 #include <cstdio>
@@ -51,7 +52,7 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// A configuration file, .reg or readable by its form; a readable one is
+// A configuration file, .reg, provisioning document or readable by its form; a readable one is
 // compiled (tapmux-conf's compiler), and its errors are bad input.
 sim::ConfigFile ConfigOf(const std::string& name, bool stopAtErrors) {
   std::string bytes = ReadFile(name);
@@ -62,13 +63,16 @@ sim::ConfigFile ConfigOf(const std::string& name, bool stopAtErrors) {
   return file;
 }
 
-// Every .reg text and edit parses, before anything runs.
+// Every .reg text, provisioning document and edit parses, before anything runs.
 void CheckRegistry(const sim::Script& script, const std::string& scriptName,
                    const std::vector<sim::RegistryFile>& files) {
   std::string error;
   size_t line = 0;
+  std::vector<cesim::reg::LineRecord> records;
   for (auto& file : files)
-    if (!cesim::reg::CheckText(file.bytes, &line, &error)) throw At(file.name, line, error);
+    if (cesim::prov::IsDocument(file.bytes) ? !cesim::prov::ReadRecords(file.bytes, &records, &line, &error)
+                                            : !cesim::reg::CheckText(file.bytes, &line, &error))
+      throw At(file.name, line, error);
   for (auto& block : script.registry)
     if (!cesim::reg::CheckText(block.text, &line, &error))
       throw At(scriptName, (size_t)(block.line + (int)line - 1 - (block.headerAdded ? 1 : 0)), error);

@@ -5,7 +5,6 @@
 #include "tools/tapmux-conf/decompile.h"
 #include "tools/tapmux-conf/reg_tree.h"
 
-#include "cesim/registry.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/trace_format.h"
 #include "platform/text/utf8.h"
@@ -165,7 +164,7 @@ TourConfig ReadConfiguration(const std::vector<ConfigFile>& files, const KeyName
   std::string toml;
   {
     conf::ScratchDevice device;
-    for (const ConfigFile& file : files) cesim::reg::ImportAsWindows(file.reg.bytes, nullptr);
+    for (const ConfigFile& file : files) ImportFile(file.reg, true);
     toml = conf::Decompile(table, "the tour");
   }
   conf::RegKey tree;
