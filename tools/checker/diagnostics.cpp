@@ -116,6 +116,12 @@ const std::vector<DiagnosticExample>& DiagnosticExamples() {
       {kFiles, "a line Windows skips", E, "f.reg",
        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\6]\n\"Active\"=dword:1 junk\n", "",
        "Windows skips this line", "write the line as .reg files have it; the rest of the file is read"},
+      {kFiles, "a provisioning document the configuration manager refuses", E, "f.xml",
+       "<wap-provisioningdoc>\n<characteristic type=\"Registry\">\n"
+       "<characteristic type=\"HKLM\\Software\\Quorvane\">\n<parm name=\"KeyPressTimeout\" value=\"500\"/>\n"
+       "</characteristic>\n</characteristic>\n</wap-provisioningdoc>\n",
+       "", "applies nothing from this document",
+       "write the document as tapmux-conf compile --provisioning writes it: every parm with its datatype"},
       {kFiles, "the configuration under HKEY_CURRENT_USER", E, "f.reg",
        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Quorvane]\n\"KeyPressTimeout\"=dword:1f4\n", "",
        "HKEY_LOCAL_MACHINE only", ""},

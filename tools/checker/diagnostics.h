@@ -16,7 +16,7 @@ struct DiagnosticExample {
   const char* group;    // the part of the reference it stands in
   const char* what;     // the mistake, in a few words
   Severity severity;
-  const char* file;     // the example's name: *.toml (compiled, then checked), *.reg (checked) or *.sim (a script)
+  const char* file;     // the example's name: *.toml (compiled, then checked), *.reg or *.xml (checked), *.sim (a script)
   const char* input;    // its text
   const char* keys;     // the key table given with --keys; "" for none
   const char* mark;     // a part of the diagnostic's message that tells it from the others

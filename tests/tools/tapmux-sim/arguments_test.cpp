@@ -189,7 +189,7 @@ TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
     EXPECT_TRUE(a.help) << words;
   }
   std::string help = sim::HelpText();
-  for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
+  for (const char* word : {"--registry FILE", "--boot", "--seed N", "--real", "--tick-start N", "--check",
                            "-h,--help", "--explain", "--dump", "--keys", "--lint", "--tour", "--module FILE",
                            "--timeline FILE.svg", "--timeline-range A..B",
                            "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
