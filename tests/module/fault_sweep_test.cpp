@@ -174,7 +174,7 @@ void LongPress(SimHost& host, INT key) {
 }
 
 void SetUpWorld() {
-  cesim::loader::Register(u"tapmux.dll", TAPMUX_MODULE_PATH);
+  cesim::loader::Register(u"tapmux.dll", ModulePath());
   cesim::wm::CreateShellDesktop();
   cesim::wm::AppWindow notes;
   notes.cls = u"Notes";
