@@ -81,7 +81,8 @@ void Declare(CLI::App& app, Arguments* a) {
                  "checks .reg and .toml (readable) files against what the module reads, and exits")
       ->type_name("FILE")
       ->expected(1, -1);
-  app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
+  app.add_option("--module", a->module, "the shared object, or on the 32-bit ARM build the Windows CE DLL, that the run loads as tapmux.dll "
+                 "(default: the build's own, with its explanations)")
       ->type_name("FILE");
   app.add_option("--timeline", a->timeline, "draws the run as it happened in virtual time, as an SVG picture")
       ->type_name("FILE.svg");

@@ -245,6 +245,8 @@ FARPROC Export(F* f) {
   return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
 }
 
+// The simulated modules' exports are cesim's functions themselves: none of
+// them waits, so a PE module calls them without a gate (module_calls.h).
 FARPROC CoredllExport(LPCWSTR proc, bool byOrdinal) {
   if (byOrdinal) return reinterpret_cast<uintptr_t>(proc) == kThreadStartOrdinal ? Export(sim::ThreadStart) : nullptr;
   if (S().coredllHasIsAPIReady && std::u16string(proc) == u"IsAPIReady") return Export(sim::IsAPIReady);
