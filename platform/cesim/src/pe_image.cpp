@@ -75,6 +75,9 @@ struct DataDirectory {
   uint32_t rva = 0, size = 0;
 };
 
+// Whether a 32-bit word at `rva` lies inside the image.
+bool WordInside(const Image& image, uint32_t rva) { return image.sizeOfImage >= 4 && rva <= image.sizeOfImage - 4; }
+
 bool Fail(std::string* error, const std::string& why) {
   *error = why;
   return false;
@@ -123,7 +126,7 @@ bool ReadImports(const Reader& r, DataDirectory dir, Image* image, std::string* 
       if (entry == 0) break;
       Import f;
       f.slot = slots + 4 * i;
-      if (f.slot > image->sizeOfImage - 4) return Fail(error, "an import of " + dll.dll + " lies outside the image");
+      if (!WordInside(*image, f.slot)) return Fail(error, "an import of " + dll.dll + " lies outside the image");
       if (entry & kOrdinalFlag)
         f.ordinal = (uint16_t)entry;
       else if (!r.NameAt(entry + 2, &f.name))  // after the two-byte hint
@@ -165,7 +168,7 @@ bool ReadRelocations(const Reader& r, DataDirectory dir, Image* image, std::stri
       uint32_t type = entry >> 12, rva = page + (entry & 0xFFF);
       if (type == kAbsolute) continue;
       if (type != kHighLow) return Fail(error, "base relocation of type " + std::to_string(type) + " is not supported");
-      if (rva > image->sizeOfImage - 4) return Fail(error, "a base relocation lies outside the image");
+      if (!WordInside(*image, rva)) return Fail(error, "a base relocation lies outside the image");
       image->relocations.push_back(rva);
     }
     at += blockSize;
