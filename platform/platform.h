@@ -4,11 +4,15 @@
 // Linux. The module is C++03 without exceptions or RTTI on every build.
 #pragma once
 
-#if defined(_WIN32_WCE)
-// The device: the Windows Mobile 6 SDK's headers; every call is coredll's
-// (toolhelp.lib for the snapshots, and IsAPIReady and the thread-start call
-// looked up in coredll at run time). Not compiled here: see the README's
-// "Building for the device".
+#if defined(_WIN32_WCE) && !defined(_MSC_VER)
+// The device, built here with GCC (scripts/wince): our own declarations of
+// the platform, the C library's routines among them.
+#include "platform/wince/ce_declarations.h"
+#elif defined(_WIN32_WCE)
+// The device with Visual C++ 2008: the Windows Mobile 6 SDK's headers; every
+// call is coredll's (toolhelp.lib for the snapshots, and IsAPIReady and the
+// thread-start call looked up in coredll at run time). Not compiled here:
+// see the README's "Building for the device".
 #include <windows.h>
 #include <nled.h>
 #include <pm.h>
@@ -23,7 +27,9 @@
 #include "cesim/ce.h"
 #endif
 
+#if !defined(_WIN32_WCE) || defined(_MSC_VER)
 #include <string.h>
+#endif
 
 // An export of a run-time loaded library as a function of type F, or null.
 // (The cast through void (*)() is the one function-pointer cast compilers accept

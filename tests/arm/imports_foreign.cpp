@@ -3,7 +3,7 @@
 #include "cesim/ce.h"
 
 struct Counter {
-  ~Counter() { SetLastError(0); }
+  ~Counter() { Sleep(0); }
 };
 static Counter counter;
 
