@@ -3,12 +3,15 @@
 // applied from a text that does not parse, a text imports exactly when
 // Windows would skip none of its lines and then applies what Windows applies,
 // and a tree that imported exports to a .reg file that imports back to the
-// same tree.
+// same tree. The shared reader itself, with its memory running out at any
+// of its allocations, says so and gives every block back.
 #include "fuzz/fuzz_check.h"
 
 #include "cesim/device.h"
 #include "cesim/registry.h"
+#include "platform/regfile/reg_reader.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,10 +69,48 @@ void FuzzEdit(const std::string& bytes) {
   if (!applied) FUZZ_CHECK(ExportAll() == before, "an edit that does not parse changes nothing");
 }
 
+// Memory that runs out at the `failAt`-th allocation (0: never), counting
+// the blocks it has out.
+struct Counted {
+  size_t allocations = 0, failAt = 0, live = 0;
+};
+
+void* CountedAllocate(void* context, size_t bytes) {
+  Counted& c = *static_cast<Counted*>(context);
+  if (++c.allocations == c.failAt) return nullptr;
+  c.live++;
+  return std::malloc(bytes);
+}
+
+void CountedFree(void* context, void* block) {
+  static_cast<Counted*>(context)->live--;
+  std::free(block);
+}
+
+bool Ignore(void*, const RegOp&) { return true; }
+bool IgnoreSkip(void*, size_t, RegProblem, const RegChar*, size_t) { return true; }
+
+void FuzzMemory(const std::string& bytes) {
+  Counted counted;
+  RegMemory memory = {CountedAllocate, CountedFree, &counted};
+  RegSink sink = {Ignore, IgnoreSkip, nullptr};
+  RegOutcome whole = RegReadFile((const RegByte*)bytes.data(), bytes.size(), memory, sink);
+  FUZZ_CHECK(whole.Result != RegNoMemory && counted.live == 0, "a read with memory gives every block back");
+  for (size_t failAt = 1; failAt <= counted.allocations && failAt <= 64; failAt++) {
+    Counted failing;
+    failing.failAt = failAt;
+    RegMemory short_ = {CountedAllocate, CountedFree, &failing};
+    RegOutcome outcome = RegReadFile((const RegByte*)bytes.data(), bytes.size(), short_, sink);
+    FUZZ_CHECK(outcome.Result == RegNoMemory, "memory running out is said");
+    FUZZ_CHECK(failing.live == 0, "and every block goes back");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes((const char*)data, size);
+  FuzzMemory(bytes);
   cesim::Boot();
   FuzzFile(bytes);
   Reboot();

@@ -264,7 +264,7 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
     IF_EXPLAINING(ExplainRule(*binding, rule, TEXT("kept from the open sequence")));
   } else {
     rule = SelectWindowRule(*binding, query);
-    IF_EXPLAINING(ExplainRule(*binding, rule, NULL));
+    IF_EXPLAINING(ExplainRule(*binding, rule, NULL, &query));
   }
 
   if (rule == NULL || !rule->ProcessKey) {

@@ -60,7 +60,7 @@ TEST_F(CallCountTest, EveryPlatformCallCountsOnceUnderItsOwnName) {
   wc.lpfnWndProc = Quiet;
   wc.lpszClassName = u"Counted";
   HWND window = nullptr;
-  HANDLE event = nullptr, thread = nullptr, watch = nullptr, snapshot = nullptr;
+  HANDLE event = nullptr, thread = nullptr, watch = nullptr, snapshot = nullptr, file = nullptr;
   HKEY key = nullptr;
   HMODULE bthutil = nullptr;
   HLOCAL block = nullptr;
@@ -140,6 +140,7 @@ TEST_F(CallCountTest, EveryPlatformCallCountsOnceUnderItsOwnName) {
       {"RegEnumValueW", [&] { DWORD n = 64; RegEnumValueW(key, 0, buffer, &n, nullptr, nullptr, nullptr, nullptr); }},
       {"RegEnumKeyExW", [&] { DWORD n = 64; RegEnumKeyExW(key, 0, buffer, &n, nullptr, nullptr, nullptr, nullptr); }},
       {"RegDeleteValueW", [&] { RegDeleteValueW(key, u"v"); }},
+      {"RegFlushKey", [&] { RegFlushKey(key); }},
       {"CeFindNextRegChange", [&] { CeFindNextRegChange(watch); }},
       {"CeFindCloseRegChange", [&] { CeFindCloseRegChange(watch); }},
       {"RegDeleteKeyW", [&] { RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Counted"); }},
@@ -194,6 +195,11 @@ TEST_F(CallCountTest, EveryPlatformCallCountsOnceUnderItsOwnName) {
       {"CloseToolhelp32Snapshot", [&] { CloseToolhelp32Snapshot(snapshot); }},
       {"VirtualQuery", [&] { VirtualQuery(image, &region, sizeof region); }},
       {"WideCharToMultiByte", [&] { WideCharToMultiByte(CP_ACP, 0, u"a", 1, ansi, 8, nullptr, nullptr); }},
+      {"MultiByteToWideChar", [&] { MultiByteToWideChar(CP_ACP, 0, "a", 1, buffer, 64); }},
+      {"CreateFileW", [&] { file = CreateFileW(u"\\counted.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr); }},
+      {"WriteFile", [&] { WriteFile(file, "a", 1, &word, nullptr); }},
+      {"GetFileSize", [&] { GetFileSize(file, nullptr); }},
+      {"ReadFile", [&] { ReadFile(file, ansi, 1, &word, nullptr); }},
       {"LoadLibraryW", [&] { bthutil = LoadLibraryW(u"bthutil.dll"); }},
       {"GetModuleHandleW", [] { GetModuleHandleW(u"coredll.dll"); }},
       {"GetProcAddressW", [&] { GetProcAddressW(bthutil, u"BthGetMode"); }},

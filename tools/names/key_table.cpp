@@ -2,6 +2,9 @@
 
 #include "tools/scenario/nearest.h"
 
+#include "platform/regfile/reg_decode.h"
+#include "platform/text/utf8.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -61,7 +64,56 @@ bool Usable(const KeyTable& table, const std::string& name) {
   return Named(table, name).size() == 1 && name[0] != '#' && name.compare(0, kFn.size(), kFn) != 0;
 }
 
+void* Allocate(void*, size_t bytes) { return std::malloc(bytes); }
+void Free(void*, void* block) { std::free(block); }
+const RegMemory kMemory = {Allocate, Free, nullptr};
+
+// The words of a key table comment's names; false on a missing closing quote.
+bool Words(const std::u16string& text, std::vector<std::string>* names) {
+  size_t i = 0;
+  for (;;) {
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) i++;
+    if (i == text.size()) return true;
+    std::u16string word;
+    bool quoted = false;
+    while (i < text.size() && text[i] != u' ' && text[i] != u'\t') {
+      if (text[i] != u'"') {
+        word += text[i++];
+        continue;
+      }
+      quoted = true;
+      for (i++;; i++) {
+        if (i == text.size()) return false;
+        if (text[i] == u'"') break;
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'"' || text[i + 1] == u'\\')) i++;
+        word += text[i];
+      }
+      i++;
+    }
+    names->push_back(!quoted && word == u"-" ? "" : text::Narrow(word));
+  }
+}
+
 }  // namespace
+
+bool KeyTableInReg(const std::string& bytes, KeyTable* table) {
+  RegLines lines;
+  if (!RegDecode((const RegByte*)bytes.data(), bytes.size(), kMemory, &lines)) return false;
+  const std::u16string prefix = u"; tapmux key table: ";
+  bool found = false;
+  for (size_t i = 0; i < lines.Count && !found; i++) {
+    std::u16string line(lines.Text + lines.Lines[i].Start, lines.Lines[i].Length);
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::vector<std::string> names;
+    found = Words(line.substr(prefix.size()), &names);
+    if (found) {
+      table->given = true;
+      table->names = names;
+    }
+  }
+  RegFreeLines(lines, kMemory);
+  return found;
+}
 
 bool ParseKey(const KeyTable& table, const std::string& word, KeyId* id, std::string* error) {
   bool fn = word.compare(0, kFn.size(), kFn) == 0;

@@ -1,5 +1,7 @@
 #include "tools/simulation/run.h"
 
+#include "tools/scenario/diagnostic.h"
+
 #include "platform/world/config_app.h"
 #include "platform/world/sim_host.h"
 #include "platform/world/world.h"
@@ -150,7 +152,10 @@ class ScriptRun {
       case Op::DisplayNoOrientation: cesim::display::SetReportsOrientations(false); break;
       case Op::RasConnections:
         if (!world::SetDataConnections((size_t)c.value))
-          std::fprintf(stderr, "tapmux-sim: line %d: more connections are active already\n", c.line);
+          std::fprintf(stderr, "%s\n",
+                       DiagnosticText({options_.scriptName, (size_t)c.line, 1, Severity::Warning,
+                                       "more connections are active already: none is ended"})
+                           .c_str());
         break;
       case Op::PowerState: world::SetPowerState((DWORD)c.value); break;
       case Op::PowerQueryFails: world::FailPowerStateQueries(); break;

@@ -26,6 +26,7 @@ struct RunOptions {
   uint32_t seed = 0;
   uint32_t tickStart = 0;
   std::string modulePath;              // the shared object behind "tapmux.dll"
+  std::string scriptName;              // for the run's own warnings
 };
 
 // The longest a run goes on after its last line when nothing stops it first.

@@ -60,3 +60,29 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
   }
   return static_cast<int>(written);
 }
+
+// MultiByteToWideChar from the device's ANSI code page: every byte is a
+// character (the five undefined ones the C1 controls of the same value).
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar) {
+  (void)dwFlags;
+  CESIM_ENTRY(call);
+  bool badArguments = !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+                      (cchWideChar > 0 && !lpWideCharStr);
+  if (call.Fails() || (CodePage != CP_ACP && CodePage != kWindows1252) || badArguments) {
+    core::SetError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t length = cbMultiByte == -1 ? std::char_traits<char>::length(lpMultiByteStr) + 1
+                                    : static_cast<size_t>(cbMultiByte);
+  if (cchWideChar > 0 && length > static_cast<size_t>(cchWideChar)) {
+    core::SetError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  for (size_t i = 0; cchWideChar > 0 && i < length; ++i) {
+    unsigned char b = static_cast<unsigned char>(lpMultiByteStr[i]);
+    char16_t high = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : 0;
+    lpWideCharStr[i] = high ? high : static_cast<char16_t>(b);
+  }
+  return static_cast<int>(length);
+}

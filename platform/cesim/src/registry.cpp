@@ -26,6 +26,7 @@
 //   RegSetValueExW(KEY, "Name", TYPE, DATA) = 0
 //   RegDeleteKeyW(KEY, "Sub") = 0
 //   RegDeleteValueW(KEY, "Name") = 0
+//   RegFlushKey(KEY) = 0                        every flush (nothing is lost here)
 // DATA: REG_DWORD of 4 bytes as the number in decimal (unsigned); REG_SZ and
 // REG_EXPAND_SZ as the quoted text up to its first NUL; REG_MULTI_SZ as the
 // quoted strings in brackets, ["a", "b"]; anything else as hex bytes
@@ -409,6 +410,16 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   if (LONG error = Resolve(hKey, &key)) return error;
   if (!DeleteValue(*key, OrEmpty(lpValueName))) return ERROR_FILE_NOT_FOUND;
   Trace("RegDeleteValueW(" + FullPath(*key) + ", " + Quote(lpValueName) + ") = 0");
+  return ERROR_SUCCESS;
+}
+
+// The simulated registry is never lost, so a flush only leaves its line.
+LONG RegFlushKey(HKEY hKey) {
+  CESIM_ENTRY(call);
+  if (call.Fails()) return ERROR_ACCESS_DENIED;
+  std::shared_ptr<Key> key;
+  if (LONG error = Resolve(hKey, &key)) return error;
+  Trace("RegFlushKey(" + FullPath(*key) + ") = 0");
   return ERROR_SUCCESS;
 }
 

@@ -1,7 +1,7 @@
 // cesim's device services as tests and tools see them: the state behind
 // library loading, keyboard injection, the power manager, the display, the
-// shell, the clipboard, local memory, notification LEDs, remote access and
-// the Bluetooth stack. Everything here is reset at Boot.
+// shell, the clipboard, local memory, files, notification LEDs, remote access
+// and the Bluetooth stack. Everything here is reset at Boot.
 //
 // Trace lines written by the services (times omitted):
 //   LoadLibraryW("bthutil.dll") = <bthutil.dll>      or  = NULL
@@ -120,6 +120,14 @@ size_t LocalBlocks();
 // anywhere else VirtualQuery fails (returns 0).
 void AddImage(const void* base, size_t size);
 }  // namespace mem
+
+namespace files {
+// The device's files, by path (ASCII letters compare without regard to
+// case): a test puts a file before an application reads it, and reads what
+// it wrote.
+void Put(const std::u16string& path, const std::string& bytes);
+bool Get(const std::u16string& path, std::string* bytes);
+}  // namespace files
 
 namespace nled {
 // LEDs 0 (notification) and 1 (the vibrator) exist.
