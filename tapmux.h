@@ -6,9 +6,10 @@
 // wider (a pointer, a window handle on a 64-bit build), it is either written
 // once before any other thread can read it, or carried in a 32-bit word.
 //
-// StateLock guards every PressState, the held keys, the exchange that
-// publishes a configuration, LastKeyDown's writes and the system actions'
-// caches; every action runs with it held.
+// StateLock guards every PressState, the exchange that publishes a
+// configuration, LastKeyDown's writes and the system actions' caches; every
+// action runs with it held. The key path takes it only to change a press
+// record; the held keys are lock-free.
 #pragma once
 
 #include "config/model.h"
@@ -177,21 +178,28 @@ inline ConfigReader::ConfigReader() : slot_(0) {
 }
 
 // ------------------------------------------------------------ held keys
-// The remapped keys the module holds down in the system: the host's key
-// index, the binding the key-down was taken under, and the virtual key it
-// pressed. A key stays here until its physical key-up, whatever reloads,
-// foreground changes or the lock do meanwhile, so that every key the module
-// presses gets exactly one key-up; unload releases what is left. Written
-// under StateLock by KeyTrap and read there; HeldKeyCount is also read
-// without the lock, on every key-up.
+// The host keys whose key-down the module took and whose key-up has not
+// come yet: a remapped key with the virtual key it pressed, a gesture key
+// with the FN layer it was taken under. A key stays here until its physical
+// key-up, whatever reloads, foreground changes or the lock do meanwhile, so
+// that the host never gets a key-up it did not see pressed and every key the
+// module presses gets exactly one key-up; unload releases what is left.
+//
+// No lock guards the table: KeyTrap may run on two threads at once, and an
+// action holds StateLock for as long as it runs. A thread claims a slot by
+// exchanging its State for BusySlot, writes it and publishes it with a new
+// stamp (see hook/held_keys.cpp); a slot another thread has claimed is passed
+// over, never waited for. HeldKeyCount counts the slots in use, so that a
+// key-up finds an empty table without looking.
 struct HeldKey {
-  LONG KeyIndex;
-  KeyId Key;
-  BYTE Vk;
+  volatile LONG State;     // FreeSlot, BusySlot, or the stamp of the press it holds
+  volatile LONG KeyIndex;  // the host's key index
+  volatile LONG Taken;     // the virtual key pressed (0: none), the FN layer and the gesture flag
 };
 const LONG HeldKeyCapacity = 16;
 extern HeldKey HeldKeys[HeldKeyCapacity];
 extern volatile LONG HeldKeyCount;
+extern volatile LONG HeldKeyStamps;  // presses stamped so far
 
 // Requests one vibration pulse.
 void RequestPulse();

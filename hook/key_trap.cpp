@@ -43,6 +43,8 @@ struct Call {
   DWORD EventTick;
   FnFlags* Fn;     // null until the call needs the flags
   FnFlags OwnFn;   // the flags of a call on another thread than the host's
+  bool HeldUp;     // a key-up whose key-down the module took: it is taken too
+  bool GestureUp;  // and that key-down was recorded for gestures
 };
 
 FnFlags& Flags(Call& call) {
@@ -197,7 +199,27 @@ bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT
     wake = true;
   }
   LeaveCriticalSection(&StateLock);
+  if (eventType == KeyDown) HoldGestureKey(eventKey.KeyIndex, eventKey);
   return wake;
+}
+
+// A key-up of a gesture key whose key-down was taken, where the key would
+// now pass (an excepted window, the lock): the key-up is taken all the same,
+// and the open sequence, which will not get its key-up, ends without the
+// gesture it would have made (a LongPress, for a tap).
+OUT_OF_LINE void EndSequenceWithoutGesture(const Configuration& config, PressState& state, const KeyId& key) {
+  EnterCriticalSection(&StateLock);
+  WindowRule* rule = state.CurrentRule;
+  bool open = CurrentConfiguration() == &config && !ReadShared(&state.Idle) && rule != NULL &&
+              rule->KeyMode == GestureMode;
+  if (open) {
+    state.PressCount = 0;
+    state.DroppingPress = 0;
+    InterlockedExchange(&state.Idle, 1);
+    if (LastKeyDown.Load() == key) LastKeyDown.Store(NoKey);
+  }
+  LeaveCriticalSection(&StateLock);
+  if (open) EXPLAIN((TEXT("its key-down was taken: the open sequence ends without a gesture")));
 }
 
 // Remap mode: the other key goes down with this one and is held until the
@@ -252,8 +274,11 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
   }
   ForegroundQuery query;
   StartForegroundQuery(query);
-  if (IsExceptedWindow(config, query)) return 1;
   PressState* state = &config.Presses[position];
+  if (IsExceptedWindow(config, query)) {
+    if (call.GestureUp) EndSequenceWithoutGesture(config, *state, eventKey);
+    return 1;
+  }
 
   WindowRule* rule;
   if (!ReadShared(&state->Idle)) {
@@ -273,6 +298,7 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
   }
   if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) {
     EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0: passes")));
+    if (call.GestureUp) EndSequenceWithoutGesture(config, *state, eventKey);
     return 1;
   }
   if (eventType != KeyDown && eventType != KeyUp) {
@@ -291,26 +317,37 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
   return KeepAwake(0);
 }
 
-// The FN key, a bound key, or a key-up that may release a held key: what
-// follows the look-up. A key-up whose key-down pressed a remapped key
-// releases that key first, and is taken whatever the rule in force now
-// says: the host never saw its key-down.
-OUT_OF_LINE INT Handle(Call& call, LONG position, const KeyId& eventKey) {
-  bool released = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex);
-  if (released) EXPLAIN((TEXT("the key its key-down pressed is released")));
+// The FN key, a bound key, or a key-up of a key the module holds: what
+// follows the look-up. A key-up whose key-down the module took is taken
+// whatever the rule in force now says, since the host never saw its
+// key-down: a remapped key's releases the key it pressed first; a gesture
+// key's is handled under the key and FN layer of its key-down.
+OUT_OF_LINE INT Handle(Call& call, LONG position, KeyId eventKey) {
+  HeldKeyUp held;
+  call.HeldUp = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex, &held);
+  if (call.HeldUp && held.Vk != 0) EXPLAIN((TEXT("the key its key-down pressed is released")));
+  if (call.HeldUp && held.Gesture) {
+    call.GestureUp = true;
+    if (held.Key != eventKey) position = FindPosition(call.Config, held.Key);
+    eventKey = held.Key;
+  }
   INT result;
   if (!HandleFnKey(call, &result)) {
     if (position < 0) EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     result = position < 0 ? 1 : HandleBoundKey(call, position, eventKey);
   }
-  if (released && result != 0) result = KeepAwake(0);
+  if (call.HeldUp && result != 0) {
+    EXPLAIN((TEXT("its key-down was taken: the key-up is taken too")));
+    result = KeepAwake(0);
+  }
   return result;
 }
 
 // Learning mode: every event goes to the configuration application. A
 // key-up still releases the key its key-down pressed.
 OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) {
-  if (eventType == KeyUp) ReleaseHeldKey(config, keyIndex);
+  HeldKeyUp held;
+  if (eventType == KeyUp) ReleaseHeldKey(config, keyIndex, &held);
   return ForwardToLearner(eventType, keyIndex);
 }
 
@@ -327,7 +364,7 @@ OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
     EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     return 1;
   }
-  Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}};
+  Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}, false, false};
   return Handle(call, position, eventKey);
 }
 
@@ -354,6 +391,6 @@ TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
     EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     return 1;
   }
-  Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}};
+  Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}, false, false};
   return Handle(call, position, eventKey);
 }

@@ -29,6 +29,7 @@ volatile LONG DeviceLocked;
 
 HeldKey HeldKeys[HeldKeyCapacity];
 volatile LONG HeldKeyCount;
+volatile LONG HeldKeyStamps;
 
 void SharedKeyId::Store(const KeyId& id) {
   InterlockedIncrement(&Sequence);
