@@ -1,107 +1,76 @@
-// The host keys the module holds, without a lock.
-//
-// A slot's State says who has it: FreeSlot; BusySlot while one thread writes
-// or empties it; otherwise the stamp of the press it holds, new at every
-// claim of a slot for another key. A thread reads a slot's stamp, then its
-// key; when its compare-exchange of that stamp for BusySlot succeeds, the
-// key it read is the slot's (a stamp is not given again for 2^30 presses),
-// and the slot is its own until it publishes it again or frees it. Every
-// other thread passes over a busy slot and never waits for it. Two threads
-// meet on one slot only when KeyTrap runs for the same key on two threads at
-// once; then one finds the key not held, or holds it in a second slot, and
-// every slot still gets exactly one key-up.
-//
-// The virtual keys are pressed and released after the table is changed, and
-// a released key's press record is put at rest under StateLock, as the
-// release of a remapped key is.
+// The host keys the module holds, without a lock (see held_keys.h): the
+// recording of taken key-downs, and the release of what is left at unload.
+// The virtual keys are pressed and released after the table is changed.
 #include "hook/held_keys.h"
-
-#include "tapmux.h"
 
 namespace {
 
-const LONG FreeSlot = 0;
-const LONG BusySlot = 1;
-// Taken: the virtual key in the low byte, then these flags.
-const LONG TakenVk = 0xFF;
-const LONG TakenFnLayer = 0x100;
-const LONG TakenGesture = 0x200;
-// Stamps take 2^30 values, none of them FreeSlot or BusySlot.
-const LONG StampBits = 0x3FFFFFFF;
-const LONG StampMark = 0x40000000;
+const LONG StampMask = 0x1FFFFF;
+const DWORD SlotMask = HeldKeyCapacity - 1;
 
-LONG NewStamp() { return (InterlockedIncrement(&HeldKeyStamps) & StampBits) | StampMark; }
-
-bool Holds(LONG state) { return state != FreeSlot && state != BusySlot; }
-
-// How many stamps ago `state` was given.
-DWORD AgeOf(LONG state, LONG newest) { return (DWORD)(newest - state) & StampBits; }
-
-// Claims the slot that holds `keyIndex`, leaving its stamp in `stamp`; -1
-// when none does.
-LONG ClaimHeld(LONG keyIndex, LONG* stamp) {
-  if (ReadShared(&HeldKeyCount) == 0) return -1;
-  for (LONG i = 0; i < HeldKeyCapacity; i++) {
-    HeldKey& slot = HeldKeys[i];
-    LONG state = ReadShared(&slot.State);
-    if (!Holds(state) || ReadShared(&slot.KeyIndex) != keyIndex) continue;
-    if (InterlockedCompareExchange(&slot.State, BusySlot, state) != state) continue;
-    *stamp = state;
-    return i;
-  }
-  return -1;
+// Never 0, so that no held State is FreeSlot or BusySlot.
+LONG NewStamp() {
+  LONG stamp = InterlockedIncrement(&HeldKeyStamps) & StampMask;
+  return stamp != 0 ? stamp : 1;
 }
 
-LONG ClaimFree() {
-  for (LONG i = 0; i < HeldKeyCapacity; i++) {
-    volatile LONG* state = &HeldKeys[i].State;
+LONG StampOf(LONG state) { return (state >> HeldStampShift) & StampMask; }
+
+// How many stamps ago `state` was given.
+LONG AgeOf(LONG state) { return (ReadShared(&HeldKeyStamps) - StampOf(state)) & StampMask; }
+
+// Claims a free slot, from `keyIndex`'s home slot on; -1 when none is free.
+LONG ClaimFree(LONG keyIndex) {
+  DWORD at = HomeSlot(keyIndex);
+  for (LONG probed = 0; probed < HeldKeyCapacity; probed++, at = (at + 1) & SlotMask) {
+    volatile LONG* state = &HeldKeys[at].State;
     if (ReadShared(state) == FreeSlot && InterlockedCompareExchange(state, BusySlot, FreeSlot) == FreeSlot) {
       InterlockedIncrement(&HeldKeyCount);
-      return i;
+      return (LONG)at;
     }
   }
   return -1;
 }
 
-// The held slot of the oldest press; -1 when none is held.
+// The slot of the oldest press; -1 when none is held.
 LONG Oldest() {
-  LONG newest = ReadShared(&HeldKeyStamps);
   LONG oldest = -1;
-  DWORD oldestAge = 0;
-  for (LONG i = 0; i < HeldKeyCapacity; i++) {
-    LONG state = ReadShared(&HeldKeys[i].State);
-    if (!Holds(state)) continue;
-    DWORD age = AgeOf(state, newest);
-    if (oldest < 0 || age > oldestAge) {
-      oldest = i;
-      oldestAge = age;
+  LONG oldestAge = -1;
+  for (LONG at = 0; at < HeldKeyCapacity; at++) {
+    LONG state = ReadShared(&HeldKeys[at].State);
+    if (HoldsPress(state) && AgeOf(state) > oldestAge) {
+      oldest = at;
+      oldestAge = AgeOf(state);
     }
   }
   return oldest;
 }
 
 // Claims a free slot or, when the table is full, the oldest press's, whose
-// Taken word is left in `dropped`. A failed claim means another thread has
-// just changed that slot, so the search starts again.
-LONG ClaimSlot(LONG* dropped) {
+// State is left in `dropped`. A failed claim means another thread has just
+// changed that slot, so the search starts again.
+OUT_OF_LINE LONG ClaimSlot(LONG keyIndex, LONG* dropped) {
   *dropped = 0;
   for (;;) {
-    LONG at = ClaimFree();
+    LONG at = ClaimFree(keyIndex);
     if (at >= 0) return at;
     at = Oldest();
     if (at < 0) continue;
     LONG state = ReadShared(&HeldKeys[at].State);
-    if (Holds(state) && InterlockedCompareExchange(&HeldKeys[at].State, BusySlot, state) == state) {
-      *dropped = ReadShared(&HeldKeys[at].Taken);
+    if (HoldsPress(state) && InterlockedCompareExchange(&HeldKeys[at].State, BusySlot, state) == state) {
+      *dropped = state;
       return at;
     }
   }
 }
 
-void Publish(LONG at, LONG keyIndex, LONG taken, LONG stamp) {
-  InterlockedExchange(&HeldKeys[at].KeyIndex, keyIndex);
-  InterlockedExchange(&HeldKeys[at].Taken, taken);
-  InterlockedExchange(&HeldKeys[at].State, stamp);
+// A claim of the key's free home slot, the common case; -1 otherwise.
+LONG ClaimHome(LONG keyIndex) {
+  DWORD at = HomeSlot(keyIndex);
+  volatile LONG* state = &HeldKeys[at].State;
+  if (ReadShared(state) != FreeSlot || InterlockedCompareExchange(state, BusySlot, FreeSlot) != FreeSlot) return -1;
+  InterlockedIncrement(&HeldKeyCount);
+  return (LONG)at;
 }
 
 // Records a taken key-down of `keyIndex` that pressed `vk` (0: none) or was
@@ -109,35 +78,25 @@ void Publish(LONG at, LONG keyIndex, LONG taken, LONG stamp) {
 // longer holds: the key's own earlier one when it pressed another, or the
 // one of the press that made room.
 BYTE Hold(LONG keyIndex, const KeyId& key, LONG vk, LONG gesture) {
-  LONG stamp;
-  LONG dropped = 0;
-  LONG at = ClaimHeld(keyIndex, &stamp);
-  if (at >= 0) {
-    LONG before = ReadShared(&HeldKeys[at].Taken);
-    if (vk == 0)
-      vk = before & TakenVk;
-    else if ((before & TakenVk) != vk)
-      dropped = before;
-    gesture |= before & TakenGesture;
-  } else {
-    at = ClaimSlot(&dropped);
-    stamp = NewStamp();
+  LONG layer = key.FnLayer ? HeldFnLayer : 0;
+  for (;;) {
+    LONG state;
+    LONG at = ReadShared(&HeldKeyCount) != 0 ? FindHeldKey(keyIndex, &state) : -1;
+    if (at < 0) break;
+    LONG keptVk = vk != 0 ? vk : state & HeldVkBits;
+    LONG held = (state & ~HeldBits) | keptVk | layer | gesture | (state & HeldForGestures);
+    if (held == state || InterlockedCompareExchange(&HeldKeys[at].State, held, state) == state)
+      return (BYTE)((state & HeldVkBits) != keptVk ? state & HeldVkBits : 0);
   }
-  Publish(at, keyIndex, vk | (key.FnLayer ? TakenFnLayer : 0) | gesture, stamp);
-  return (BYTE)(dropped & TakenVk);
+  LONG dropped = 0;
+  LONG at = ClaimHome(keyIndex);
+  if (at < 0) at = ClaimSlot(keyIndex, &dropped);
+  InterlockedExchange(&HeldKeys[at].KeyIndex, keyIndex);
+  InterlockedExchange(&HeldKeys[at].State, NewStamp() << HeldStampShift | vk | layer | gesture);
+  return HeldVk(dropped);
 }
 
 void Release(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0); }
-
-// The press record of a released key at rest: no auto-repeat follows the
-// key-up. A gesture sequence that took a later key-down of the key goes on.
-void PutAtRest(const Configuration& config, const KeyId& key) {
-  PressState* state = FindPressState(config, key);
-  if (state == NULL) return;
-  InterlockedExchange(&state->RemapHeld, 0);
-  WindowRule* rule = state->CurrentRule;
-  if (rule != NULL && rule->KeyMode == RemapMode) InterlockedExchange(&state->Idle, 1);
-}
 
 }  // namespace
 
@@ -148,34 +107,14 @@ void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk) {
 }
 
 void HoldGestureKey(LONG keyIndex, const KeyId& key) {
-  BYTE dropped = Hold(keyIndex, key, 0, TakenGesture);
+  BYTE dropped = Hold(keyIndex, key, 0, HeldForGestures);
   if (dropped != 0) Release(dropped);
-}
-
-bool ReleaseHeldKey(const Configuration& config, LONG keyIndex, HeldKeyUp* up) {
-  LONG stamp;
-  LONG at = ClaimHeld(keyIndex, &stamp);
-  if (at < 0) return false;
-  LONG taken = ReadShared(&HeldKeys[at].Taken);
-  InterlockedExchange(&HeldKeys[at].State, FreeSlot);
-  InterlockedDecrement(&HeldKeyCount);
-  up->Key.KeyIndex = keyIndex;
-  up->Key.FnLayer = (taken & TakenFnLayer) != 0;
-  up->Vk = (BYTE)(taken & TakenVk);
-  up->Gesture = (taken & TakenGesture) != 0;
-  if (up->Vk == 0) return true;
-  EnterCriticalSection(&StateLock);
-  PutAtRest(config, up->Key);
-  if (LastKeyDown.Load() == up->Key) LastKeyDown.Store(NoKey);
-  LeaveCriticalSection(&StateLock);
-  Release(up->Vk);
-  return true;
 }
 
 // Oldest press first, as they were pressed.
 void ReleaseAllHeldKeys() {
   for (LONG at = Oldest(); at >= 0; at = Oldest()) {
-    BYTE vk = (BYTE)(ReadShared(&HeldKeys[at].Taken) & TakenVk);
+    BYTE vk = HeldVk(ReadShared(&HeldKeys[at].State));
     InterlockedExchange(&HeldKeys[at].State, FreeSlot);
     if (vk != 0) Release(vk);
   }

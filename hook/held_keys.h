@@ -1,29 +1,98 @@
 // The host keys whose key-down the module took (HeldKeys in tapmux.h): each
 // such key's key-up is taken too, and each virtual key pressed for a
 // remapped key-down is released by exactly one key-up.
+//
+// A slot's State is FreeSlot, BusySlot while the thread that claimed it
+// writes its key index, or, while it holds a press, the press's stamp (new
+// at every claim) above what the key-down did. Every change of a State is a
+// compare-exchange from the value the thread read: a thread that read a
+// slot's State and then its key knows, when its exchange succeeds, that the
+// key it read is the slot's, since a stamp is not given again for 2^21
+// presses. A busy slot is passed over, never waited for. Two threads meet on
+// one slot only when KeyTrap runs for the same key on two threads at once;
+// then one finds the key not held, or holds it in a second slot, and every
+// slot still gets exactly one key-up.
+//
+// A key is looked for from its home slot (its index's low bits) on, so that
+// the common look-up is one probe; one that is not held costs a look at
+// every slot, which happens only while some other key is held.
 #pragma once
 
-#include "config/model.h"
+#include "tapmux.h"
 
-// What the module held for a key, as its key-up finds it.
-struct HeldKeyUp {
-  KeyId Key;     // the key and FN layer its last taken key-down was handled under
-  BYTE Vk;       // the virtual key its key-down pressed and the key-up released; 0: none
-  bool Gesture;  // a key-down of it was recorded for gestures
-};
+const LONG FreeSlot = 0;
+const LONG BusySlot = 1;
+// A held State: the stamp above HeldStampShift, and what the key-down did.
+const LONG HeldVkBits = 0xFF;
+const LONG HeldFnLayer = 0x100;
+const LONG HeldForGestures = 0x200;
+const LONG HeldBits = 0x3FF;
+const int HeldStampShift = 10;
+
+inline bool HoldsPress(LONG state) { return state != FreeSlot && state != BusySlot; }
+inline DWORD HomeSlot(LONG keyIndex) { return (DWORD)keyIndex & (HeldKeyCapacity - 1); }
+
+// The slot holding `keyIndex`, with its State in `state`; -1 when none does.
+inline LONG FindHeldKey(LONG keyIndex, LONG* state) {
+  DWORD at = HomeSlot(keyIndex);
+  for (LONG probed = 0; probed < HeldKeyCapacity; probed++, at = (at + 1) & (HeldKeyCapacity - 1)) {
+    LONG seen = ReadShared(&HeldKeys[at].State);
+    if (HoldsPress(seen) && ReadShared(&HeldKeys[at].KeyIndex) == keyIndex) {
+      *state = seen;
+      return (LONG)at;
+    }
+  }
+  return -1;
+}
+
+// The key-up of host key `keyIndex`: takes what the module holds for it out
+// of the table and returns its State; 0 when it holds nothing for the key.
+inline LONG TakeHeldKey(LONG keyIndex) {
+  for (;;) {
+    LONG state;
+    LONG at = ReadShared(&HeldKeyCount) != 0 ? FindHeldKey(keyIndex, &state) : -1;
+    if (at < 0) return 0;
+    if (InterlockedCompareExchange(&HeldKeys[at].State, FreeSlot, state) != state) continue;
+    InterlockedDecrement(&HeldKeyCount);
+    return state;
+  }
+}
+
+// What a taken State says: the virtual key the key-down pressed (0: none),
+// whether it was recorded for gestures, and the key and FN layer it was
+// handled under.
+inline BYTE HeldVk(LONG held) { return (BYTE)(held & HeldVkBits); }
+inline bool HeldGesture(LONG held) { return (held & HeldForGestures) != 0; }
+inline KeyId HeldKeyOf(LONG keyIndex, LONG held) {
+  KeyId key = {keyIndex, (BYTE)((held & HeldFnLayer) != 0)};
+  return key;
+}
 
 // Records that the key-down of host key `keyIndex`, taken under `key`,
 // presses `vk`, and presses it. A key that already holds another virtual key
-// releases that one first; when the table is full, its oldest key is
+// releases that one first; when the table is full, its oldest press is
 // released to make room.
 void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk);
 // Records that the key-down of host key `keyIndex`, taken under `key`, was
 // recorded for gestures.
 void HoldGestureKey(LONG keyIndex, const KeyId& key);
-// The key-up of host key `keyIndex`: forgets what the module held for it,
-// and releases the virtual key its key-down pressed, putting the key's press
-// record in `config` at rest (under StateLock, which the release waits for).
-// False when the module held nothing for the key.
-bool ReleaseHeldKey(const Configuration& config, LONG keyIndex, HeldKeyUp* up);
+
+// Releases `vk`, pressed for `key`: puts the key's press record `state`
+// (null: none) at rest and forgets LastKeyDown when it names the key, under
+// StateLock, which this waits for, then sends the key-up. The record stays
+// open for a gesture sequence that took a later key-down of the key; no
+// auto-repeat follows the key-up.
+inline void ReleaseHeldKey(PressState* state, const KeyId& key, BYTE vk) {
+  EnterCriticalSection(&StateLock);
+  if (state != NULL) {
+    InterlockedExchange(&state->RemapHeld, 0);
+    WindowRule* rule = state->CurrentRule;
+    if (rule != NULL && rule->KeyMode == RemapMode) InterlockedExchange(&state->Idle, 1);
+  }
+  if (ReadShared(&LastKeyDown.Word) == SharedKeyId::Encode(key)) LastKeyDown.Store(NoKey);
+  LeaveCriticalSection(&StateLock);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+}
+
 // At unload: releases every key still held.
 void ReleaseAllHeldKeys();

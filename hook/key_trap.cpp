@@ -9,6 +9,11 @@
 // replay. Everything one call decides lives in the call: the FN-key flags
 // belong to the host's thread, and a call on another thread gets flags of
 // its own that end with it.
+//
+// Each kind of event has a path of its own, and what only some events need
+// is kept out of line: a key nobody binds passes after a few reads; a
+// key-up whose key-down the module took (HeldKeys) is handled from what its
+// key-down left, without choosing a rule again.
 #include "actions/execute_action.h"
 #include "actions/system_actions.h"
 #include "config/publication.h"
@@ -28,29 +33,31 @@ const DWORD RepeatDelayMs = 200;
 // The FN key replayed through the host is held this long.
 const DWORD FnPressMs = 1;
 
+// Written only on their thread; the host's are also read elsewhere, so they
+// are shared words.
 struct FnFlags {
-  bool KeyHeld;       // the host's FN key is down
-  bool ChordPending;  // a bound key went down while FN was held
+  volatile LONG KeyHeld;       // the host's FN key is down
+  volatile LONG ChordPending;  // a bound key went down while FN was held
 };
 // The host's thread's flags.
 FnFlags HostFnFlags;
 
-// One call of KeyTrap.
+void SetFlag(volatile LONG* flag, bool on) {
+  if ((ReadShared(flag) != 0) != on) InterlockedExchange(flag, on ? 1 : 0);
+}
+
+// One call of KeyTrap that goes past the look-up.
 struct Call {
   const Configuration& Config;
   INT EventType;
   INT KeyIndex;
   DWORD EventTick;
-  FnFlags* Fn;     // null until the call needs the flags
-  FnFlags OwnFn;   // the flags of a call on another thread than the host's
-  bool HeldUp;     // a key-up whose key-down the module took: it is taken too
-  bool GestureUp;  // and that key-down was recorded for gestures
 };
 
-FnFlags& Flags(Call& call) {
-  if (call.Fn == NULL)
-    call.Fn = (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId) ? &HostFnFlags : &call.OwnFn;
-  return *call.Fn;
+// The FN flags of the calling thread: the host's, or `own`, the flags of a
+// call on another thread, which end with it.
+FnFlags& Flags(FnFlags& own) {
+  return (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId) ? HostFnFlags : own;
 }
 
 bool IsFnKey(INT keyIndex) {
@@ -64,6 +71,22 @@ INT KeepAwake(INT result) {
     SystemIdleTimerReset();
   }
   return result;
+}
+
+bool IsLocked(const Configuration& config) {
+  return config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0;
+}
+
+bool HasExceptions(const Configuration& config) {
+  return (config.ProcessExceptions.Count | config.ClassExceptions.Count | config.TextExceptions.Count) != 0;
+}
+
+// The exception lists against a fresh view of the foreground.
+bool Excepted(const Configuration& config) {
+  if (!HasExceptions(config)) return false;
+  ForegroundQuery query;
+  StartForegroundQuery(query);
+  return IsExceptedWindow(config, query);
 }
 
 void PressFnKey(HostEntryPoint down, HostEntryPoint up, DWORD fn) {
@@ -85,8 +108,28 @@ void ResetFnLayer(FnFlags& flags) {
     PressFnKey(down, up, (DWORD)fn);
     if (layer == 1) PressFnKey(down, up, (DWORD)fn);
   }
-  flags.ChordPending = false;
-  flags.KeyHeld = false;
+  SetFlag(&flags.ChordPending, false);
+  SetFlag(&flags.KeyHeld, false);
+}
+
+// The key-down of an active binding: a chord while FN is held, otherwise
+// the FN layer is reset.
+OUT_OF_LINE void SettleFnLayer() {
+  FnFlags own = {0, 0};
+  FnFlags& flags = Flags(own);
+  if (ReadShared(&flags.KeyHeld)) {
+    EXPLAIN((TEXT("FN is held: a chord, resolved when FN is released")));
+    SetFlag(&flags.ChordPending, true);
+  } else {
+    ResetFnLayer(flags);
+  }
+}
+
+// With the host's FN flags clear and the layer off there is nothing to
+// settle, on whichever thread: a call elsewhere starts with clear flags.
+void SettleFnLayerOnKeyDown() {
+  if (ReadShared(&HostFnFlags.KeyHeld) | ReadShared(&HostFnFlags.ChordPending) | ReadShared(&FnLayerState))
+    SettleFnLayer();
 }
 
 INT ForwardToLearner(INT eventType, INT keyIndex) {
@@ -128,32 +171,28 @@ OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
   LeaveCriticalSection(&StateLock);
 }
 
-// FN key events; false when the event is not the FN key's.
-bool HandleFnKey(Call& call, INT* result) {
-  if (!IsFnKey(call.KeyIndex)) return false;
-  *result = 1;
+// FN key events.
+OUT_OF_LINE INT FnKeyEvent(INT eventType) {
   EXPLAIN((TEXT("the host's FN key")));
-  if (call.EventType != KeyDown && call.EventType != KeyUp) return true;
-  FnFlags& flags = Flags(call);
-  if (call.EventType == KeyDown) {
-    flags.KeyHeld = true;
-    flags.ChordPending = false;
-    return true;
+  if (eventType != KeyDown && eventType != KeyUp) return 1;
+  FnFlags own = {0, 0};
+  FnFlags& flags = Flags(own);
+  if (eventType == KeyDown) {
+    SetFlag(&flags.KeyHeld, true);
+    SetFlag(&flags.ChordPending, false);
+    return 1;
   }
   // The flags are cleared before the host is called: a host that offers the
   // release to KeyTrap again then finds no chord to resolve.
   HostEntryPoint up = Host.HostKeyUp;
-  bool chord = flags.ChordPending && up != NULL;
-  flags.ChordPending = false;
-  flags.KeyHeld = false;
-  if (chord) {
-    EXPLAIN((TEXT("FN released after a chord: FN's key-up goes to the host, taken")));
-    up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
-    ResetFnLayer(flags);
-    *result = 0;
-  }
-  *result = KeepAwake(*result);
-  return true;
+  bool chord = ReadShared(&flags.ChordPending) != 0 && up != NULL;
+  SetFlag(&flags.ChordPending, false);
+  SetFlag(&flags.KeyHeld, false);
+  if (!chord) return 1;
+  EXPLAIN((TEXT("FN released after a chord: FN's key-up goes to the host, taken")));
+  up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
+  ResetFnLayer(flags);
+  return KeepAwake(0);
 }
 
 // The identity of the event: the key keeps the FN layer of its key-down as
@@ -181,26 +220,29 @@ void RecordUp(PressState& state, DWORD tick) {
     state.PressTimes[state.PressCount++] = tick;
 }
 
-bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT eventType,
-                 DWORD eventTick) {
-  bool wake = false;
+// A gesture-mode key-down: the module holds the key until its key-up.
+bool RecordPressDown(PressState& state, WindowRule* rule, const KeyId& eventKey, DWORD eventTick) {
   EnterCriticalSection(&StateLock);
-  if (eventType == KeyDown) {
-    LastKeyDown.Store(eventKey);
-    if (ReadShared(&state.Idle)) {
-      state.CurrentRule = rule;
-      state.DroppingPress = 0;
-    }
-    RecordDown(state, eventTick);
-    InterlockedExchange(&state.Idle, 0);
-    wake = true;
-  } else if (!ReadShared(&state.Idle)) {
-    RecordUp(state, eventTick);
-    wake = true;
+  LastKeyDown.Store(eventKey);
+  if (ReadShared(&state.Idle)) {
+    state.CurrentRule = rule;
+    state.DroppingPress = 0;
   }
+  RecordDown(state, eventTick);
+  InterlockedExchange(&state.Idle, 0);
   LeaveCriticalSection(&StateLock);
-  if (eventType == KeyDown) HoldGestureKey(eventKey.KeyIndex, eventKey);
-  return wake;
+  HoldGestureKey(eventKey.KeyIndex, eventKey);
+  return true;
+}
+
+// A gesture-mode key-up: recorded while its sequence is open (it is not
+// after a LongPress or DoubleClick has run, for instance).
+bool RecordPressUp(PressState& state, DWORD eventTick) {
+  EnterCriticalSection(&StateLock);
+  bool open = !ReadShared(&state.Idle);
+  if (open) RecordUp(state, eventTick);
+  LeaveCriticalSection(&StateLock);
+  return open;
 }
 
 // A key-up of a gesture key whose key-down was taken, where the key would
@@ -223,9 +265,9 @@ OUT_OF_LINE void EndSequenceWithoutGesture(const Configuration& config, PressSta
 }
 
 // Remap mode: the other key goes down with this one and is held until the
-// physical key-up releases it (KeyTrap does, before it gets here); a held
-// key-down arms the auto-repeat, whose first repeat is due RepeatDelayMs
-// plus the interval on.
+// physical key-up releases it (a key-up the module holds the key for takes
+// another path); a held key-down arms the auto-repeat, whose first repeat is
+// due RepeatDelayMs plus the interval on.
 //
 // Every remapped key-down leaves its rule in CurrentRule, also without
 // auto-repeat, so that another key's down finds no earlier gesture rule
@@ -254,143 +296,234 @@ bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKe
   return false;
 }
 
-// A key with a binding, at `position` in the configuration.
-INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
-  const Configuration& config = call.Config;
-  INT eventType = call.EventType;
-  KeyBinding* binding = config.Bindings[position];
-  if (!binding->Active) {
+// The rule for the event: kept from an open sequence or auto-repeat, or
+// chosen for the foreground. `*taken` is set when an event of another kind
+// meets an open sequence: it is taken, and nothing else is done.
+WindowRule* ChooseRule(Call& call, const KeyBinding& binding, PressState& state, ForegroundQuery& query,
+                       bool* taken) {
+  if (!ReadShared(&state.Idle)) {
+    bool plainEvent = call.EventType == KeyDown || call.EventType == KeyUp;
+    *taken = (call.EventType >= 3 && call.EventType <= 5) || (ReadShared(&state.RemapHeld) && !plainEvent);
+    if (*taken) return NULL;
+    WindowRule* rule = state.CurrentRule;
+    IF_EXPLAINING(ExplainRule(binding, rule, TEXT("kept from the open sequence")));
+    return rule;
+  }
+  WindowRule* rule = binding.RuleCount <= 1 ? RuleAt(binding, 0) : SelectWindowRule(binding, query);
+  IF_EXPLAINING(ExplainRule(binding, rule, NULL));
+  return rule;
+}
+
+// A key with a binding, at `position` in the configuration; `tick` is the
+// event's.
+INT BoundKeyEvent(const Configuration& config, INT eventType, INT keyIndex, LONG position,
+                  KeyId eventKey, DWORD tick) {
+  Call call = {config, eventType, keyIndex, tick};
+  const KeyBinding& binding = *config.Bindings[position];
+  if (!binding.Active) {
     EXPLAIN((TEXT("Keys\\%s is not active (\"Active\" is 0 or absent): passes"), KeyTextOf(eventKey).Chars));
     return 1;
   }
-  if (eventType == KeyDown) {
-    FnFlags& flags = Flags(call);
-    if (flags.KeyHeld) {
-      EXPLAIN((TEXT("FN is held: a chord, resolved when FN is released")));
-      flags.ChordPending = true;
-    } else {
-      ResetFnLayer(flags);
-    }
-  }
+  if (eventType == KeyDown) SettleFnLayerOnKeyDown();
   ForegroundQuery query;
-  StartForegroundQuery(query);
-  PressState* state = &config.Presses[position];
-  if (IsExceptedWindow(config, query)) {
-    if (call.GestureUp) EndSequenceWithoutGesture(config, *state, eventKey);
-    return 1;
-  }
-
-  WindowRule* rule;
-  if (!ReadShared(&state->Idle)) {
-    bool plainEvent = eventType == KeyDown || eventType == KeyUp;
-    if (eventType >= 3 && eventType <= 5) return 0;
-    if (ReadShared(&state->RemapHeld) && !plainEvent) return 0;
-    rule = state->CurrentRule;
-    IF_EXPLAINING(ExplainRule(*binding, rule, TEXT("kept from the open sequence")));
-  } else {
-    rule = SelectWindowRule(*binding, query);
-    IF_EXPLAINING(ExplainRule(*binding, rule, NULL));
-  }
+  if (HasExceptions(config) || binding.RuleCount > 1) StartForegroundQuery(query);
+  if (HasExceptions(config) && IsExceptedWindow(config, query)) return 1;
+  PressState& state = config.Presses[position];
+  bool taken = false;
+  WindowRule* rule = ChooseRule(call, binding, state, query, &taken);
+  if (taken) return 0;
 
   if (rule == NULL || !rule->ProcessKey) {
     EXPLAIN((TEXT("ProcessKey is 0: passes")));
     return 1;
   }
-  if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) {
+  if (IsLocked(config)) {
     EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0: passes")));
-    if (call.GestureUp) EndSequenceWithoutGesture(config, *state, eventKey);
     return 1;
   }
   if (eventType != KeyDown && eventType != KeyUp) {
     EXPLAIN((TEXT("event type %d: taken, nothing else done"), (int)eventType));
     return KeepAwake(0);
   }
-  IF_EXPLAINING(ExplainMode(*rule, eventType, ReadShared(&state->Idle) != 0));
+  IF_EXPLAINING(ExplainMode(*rule, eventType, ReadShared(&state.Idle) != 0));
 
   bool wake = false;
   if (rule->KeyMode == GestureMode) {
-    wake = RecordPress(*state, rule, eventKey, eventType, call.EventTick);
+    wake = eventType == KeyDown ? RecordPressDown(state, rule, eventKey, call.EventTick)
+                                : RecordPressUp(state, call.EventTick);
   } else if (rule->KeyMode == RemapMode && rule->KeyMapCode != NoKeyMapCode) {
-    wake = Remap(call, *state, rule, eventKey);
+    wake = Remap(call, state, rule, eventKey);
   }
   if (wake) EventModify(GestureEvent, EVENT_SET);
   return KeepAwake(0);
 }
 
-// The FN key, a bound key, or a key-up of a key the module holds: what
-// follows the look-up. A key-up whose key-down the module took is taken
-// whatever the rule in force now says, since the host never saw its
-// key-down: a remapped key's releases the key it pressed first; a gesture
-// key's is handled under the key and FN layer of its key-down.
-OUT_OF_LINE INT Handle(Call& call, LONG position, KeyId eventKey) {
-  HeldKeyUp held;
-  call.HeldUp = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex, &held);
-  if (call.HeldUp && held.Vk != 0) EXPLAIN((TEXT("the key its key-down pressed is released")));
-  if (call.HeldUp && held.Gesture) {
-    call.GestureUp = true;
-    if (held.Key != eventKey) position = FindPosition(call.Config, held.Key);
-    eventKey = held.Key;
+// The key-up of a gesture key whose key-down was taken, at `position`: its
+// sequence, if still open, gets the key-up, or ends without a gesture when
+// the key would now pass. The rule is the sequence's; none is chosen anew.
+bool GestureKeyUp(const Configuration& config, LONG position, const KeyId& key, DWORD eventTick) {
+  PressState& state = config.Presses[position];
+  if (ReadShared(&state.Idle)) {
+    EXPLAIN((TEXT("Keys\\%s: its key-down was taken, and no sequence is open: taken"), KeyTextOf(key).Chars));
+    return false;
   }
-  INT result;
-  if (!HandleFnKey(call, &result)) {
-    if (position < 0) EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
-    result = position < 0 ? 1 : HandleBoundKey(call, position, eventKey);
+  if (Excepted(config)) {
+    EXPLAIN((TEXT("but its key-down was taken: taken")));
+    EndSequenceWithoutGesture(config, state, key);
+    return false;
   }
-  if (call.HeldUp && result != 0) {
-    EXPLAIN((TEXT("its key-down was taken: the key-up is taken too")));
-    result = KeepAwake(0);
+  WindowRule* rule = state.CurrentRule;
+  IF_EXPLAINING(ExplainRule(*config.Bindings[position], rule, TEXT("kept from the open sequence")));
+  if (rule == NULL || rule->KeyMode != GestureMode) return false;
+  if (IsLocked(config)) {
+    EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0, but its key-down was taken: taken")));
+    EndSequenceWithoutGesture(config, state, key);
+    return false;
   }
-  return result;
+  IF_EXPLAINING(ExplainMode(*rule, KeyUp, false));
+  return RecordPressUp(state, eventTick);
 }
+
+// A key-up of a key nobody holds.
+OUT_OF_LINE INT OtherKeyUp(const Configuration& config, INT keyIndex) {
+  KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyUp);
+  if (position >= 0) return BoundKeyEvent(config, KeyUp, keyIndex, position, eventKey, GetTickCount());
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
+}
+
+// What a key-up of a key the module holds does besides: a remapped key's
+// releases the key it pressed, a gesture key's goes to its open sequence,
+// both under the key and FN layer of the key-down.
+INT HeldKeyUp(const Configuration& config, INT keyIndex, LONG held) {
+  DWORD tick = HeldGesture(held) ? GetTickCount() : 0;
+  KeyId key = HeldKeyOf(keyIndex, held);
+  LONG position = FindPosition(config, key);
+  if (HeldVk(held) != 0) {
+    EXPLAIN((TEXT("the key its key-down pressed is released")));
+    ReleaseHeldKey(position >= 0 ? &config.Presses[position] : NULL, key, HeldVk(held));
+  }
+  if (HeldGesture(held) && position < 0)
+    EXPLAIN((TEXT("no binding under Keys\\%s any more, but its key-down was taken: taken"), KeyTextOf(key).Chars));
+  if (HeldGesture(held) && position >= 0 && GestureKeyUp(config, position, key, tick))
+    EventModify(GestureEvent, EVENT_SET);
+  return KeepAwake(0);
+}
+
+// KeyTrap's handlers are called with the configuration held, and give the
+// hold back when they return, so that the hold's release is the last thing
+// of every call: `hold` is the hazard slot KeyTrap claimed, or NoHeldPlace
+// when a ConfigReader of the caller gives it back.
+class GivesBack {
+ public:
+  explicit GivesBack(volatile LONG* hold) : hold_(hold) {}
+  ~GivesBack() { InterlockedExchange(hold_, 0); }
+
+ private:
+  GivesBack(const GivesBack&);
+  GivesBack& operator=(const GivesBack&);
+  volatile LONG* hold_;
+};
 
 // Learning mode: every event goes to the configuration application. A
 // key-up still releases the key its key-down pressed.
 OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) {
-  HeldKeyUp held;
-  if (eventType == KeyUp) ReleaseHeldKey(config, keyIndex, &held);
+  LONG held = eventType == KeyUp ? TakeHeldKey(keyIndex) : 0;
+  if (HeldVk(held) != 0) {
+    KeyId key = HeldKeyOf(keyIndex, held);
+    ReleaseHeldKey(FindPressState(config, key), key, HeldVk(held));
+  }
   return ForwardToLearner(eventType, keyIndex);
 }
 
-}  // namespace
-
 // The key-down of a key after another key's open sequence: the event's tick
 // is taken before the other key's Click runs, which can take time.
-OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
+INT AfterClosing(const Configuration& config, INT keyIndex) {
   DWORD tick = GetTickCount();
   CloseOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex)) {
-    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
-    return 1;
-  }
-  Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}, false, false};
-  return Handle(call, position, eventKey);
+  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyDown);
+  if (position >= 0) return BoundKeyEvent(config, KeyDown, keyIndex, position, eventKey, tick);
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
 }
 
-// A key nobody binds passes after the fewest steps: one word of
-// LastKeyDown (all of it only when it names this key), one look-up, and no
-// clock: the event's tick is taken only for the events that use it.
+// A key-up while the module holds some key. One whose key-down the module
+// took is taken whatever the rule in force now says, since the host never
+// saw its key-down; any other goes on as usual.
+OUT_OF_LINE INT KeyUpWhileHolding(const Configuration& config, volatile LONG* hold, INT keyIndex) {
+  GivesBack givesBack(hold);
+  if (ReadShared(&LearningMode) != 0) return Learn(config, KeyUp, keyIndex);
+  LONG held = TakeHeldKey(keyIndex);
+  if (held == 0) return OtherKeyUp(config, keyIndex);
+  return HeldKeyUp(config, keyIndex, held);
+}
+
+// A key with a binding, the FN key, a key-down that asks for a vibration
+// pulse or closes another key's open sequence, learning mode: everything
+// but a key nobody binds and a key-up while the module holds a key.
+OUT_OF_LINE INT KeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
+  GivesBack givesBack(hold);
+  if (ReadShared(&LearningMode) != 0) return Learn(config, eventType, keyIndex);
+  KeyId last = LastKeyDown.Load();
+  if (eventType == KeyDown) {
+    if (config.Settings.VibrateOnKeyPress) RequestPulse();
+    if (ClosesSequence(last, keyIndex)) return AfterClosing(config, keyIndex);
+  }
+  KeyId eventKey = EventKeyOf(last, keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (IsFnKey(keyIndex)) return FnKeyEvent(eventType);
+  if (position >= 0) return BoundKeyEvent(config, eventType, keyIndex, position, eventKey, GetTickCount());
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
+}
+
+// A key nobody binds, on no path but the look-up: no learning mode, no
+// pulse, no sequence of another key to close (and, its caller has seen, no
+// key the module holds for a key-up to release). It passes after a few
+// reads and no call.
+inline bool PassesUntouched(const Configuration& config, INT eventType, INT keyIndex) {
+  if (ReadShared(&LearningMode) != 0) return false;
+  KeyId last = LastKeyDown.Load();
+  if (eventType == KeyDown && (config.Settings.VibrateOnKeyPress || ClosesSequence(last, keyIndex))) return false;
+  bool unbound = (DWORD)keyIndex < SmallKeyCount ? SmallKeyUnbound(config, (DWORD)keyIndex)
+                                                 : HomeSlotFree(config, EventKeyOf(last, keyIndex));
+  return unbound && !IsFnKey(keyIndex);
+}
+
+// The event with the configuration held in `hold`.
+inline INT OnEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
+  if (eventType == KeyUp && ReadShared(&HeldKeyCount) != 0) return KeyUpWhileHolding(config, hold, keyIndex);
+  if (!PassesUntouched(config, eventType, keyIndex)) return KeyEvent(config, hold, eventType, keyIndex);
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(LastKeyDown.Load(), keyIndex)).Chars));
+  InterlockedExchange(hold, 0);
+  return 1;
+}
+
+// A call that finds the first hazard slot taken (a hold on this or another
+// thread) holds the configuration through another slot.
+OUT_OF_LINE INT OnEventHeldElsewhere(INT eventType, INT keyIndex) {
+  ConfigReader config;
+  return OnEvent(*config, &NoHeldPlace, eventType, keyIndex);
+}
+
+}  // namespace
+
+// The configuration is held in the first hazard slot, as ConfigReader
+// holds it, with the common case inline: once the slot shows the place
+// still published, the publisher sees the hold. What follows gives it back.
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
   EXPLAIN_CALL(eventType, keyIndex);
   if (IsReplayedKey(keyIndex)) {
     EXPLAIN((TEXT("the key the module is replaying through the host: passes")));
     return 1;
   }
-  ConfigReader config;
-  if (ReadShared(&LearningMode) != 0) return Learn(*config, eventType, keyIndex);
-  KeyId last = {ReadShared(&LastKeyDown.KeyIndex), 0};
-  if (eventType == KeyDown) {
-    if (config->Settings.VibrateOnKeyPress) RequestPulse();
-    if (ClosesSequence(last, keyIndex)) return AfterClosing(*config, keyIndex);
-  }
-  if (last.KeyIndex == keyIndex) last = LastKeyDown.Load();
-  KeyId eventKey = EventKeyOf(last, keyIndex);
-  LONG position = FindPosition(*config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex) && (eventType != KeyUp || ReadShared(&HeldKeyCount) == 0)) {
-    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
-    return 1;
-  }
-  Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}, false, false};
-  return Handle(call, position, eventKey);
+  LONG place = ReadShared(&Places.Published);
+  if (InterlockedCompareExchange(&Places.Held[0], place + 1, 0) != 0) return OnEventHeldElsewhere(eventType, keyIndex);
+  DWORD published = (DWORD)ReadShared(&Places.Published);
+  if (ReadShared(&Places.Held[0]) != (LONG)published + 1) published = (DWORD)ConfigReader::HoldFirstAgain();
+  return OnEvent(*ConfigurationPool[published], &Places.Held[0], eventType, keyIndex);
 }
