@@ -52,7 +52,10 @@ const char* NameSetName(NameSet set) {
 
 std::string RuleText(NameSet set, int index, int count, int matchType) {
   char text[40];
-  if (set == CommonPrefix && index == count - 1) {
+  // The matching text is the same whatever the count: the one of index
+  // 9999 (never another's), or for a common prefix "BenchApplication".
+  if (index == count - 1) index = 9999;
+  if (set == CommonPrefix && index == 9999) {
     std::snprintf(text, sizeof(text), "%s", ForegroundClass);
   } else if (set == CommonPrefix) {
     std::snprintf(text, sizeof(text), "Otherw%03d", index);

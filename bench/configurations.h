@@ -25,7 +25,8 @@ const int RuleSearchKey = 5;
 // first rule-search benchmark's names); a common prefix and suffix and a
 // number between ("App0000MainWindow"); sixteen random letters and digits;
 // random letters and digits of random length. Random, but the same for
-// every run.
+// every run. The last text, the one that matches, is the same for every
+// count, so that only the search differs.
 enum NameSet { CommonPrefix, PrefixAndSuffix, EqualLength, RandomNames };
 const char* NameSetName(NameSet set);
 // The text of rule `index` of `count` from `set`; a process rule's has

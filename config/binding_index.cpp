@@ -43,9 +43,13 @@ bool IndexBindings(Configuration& config) {
   config.Index.Slots = NoBindingSlots;
   config.Index.Mask = 0;
   memset(config.Index.SmallKeys, 0, sizeof config.Index.SmallKeys);
+  memset(config.Index.SmallKeyBound, 0, sizeof config.Index.SmallKeyBound);
   for (DWORD position = 0; position < config.BindingCount; position++) {
-    DWORD key = (DWORD)config.Bindings[position]->KeyIndex;
-    if (key < SmallKeyCount) config.Index.SmallKeys[key] = 1;
+    const KeyBinding* binding = config.Bindings[position];
+    DWORD key = (DWORD)binding->KeyIndex;
+    if (key >= SmallKeyCount) continue;
+    config.Index.SmallKeys[binding->FnLayer != 0][key] = position + 1;
+    config.Index.SmallKeyBound[key] = 1;
   }
   if (config.BindingCount == 0) return true;
   DWORD count = 4;

@@ -181,15 +181,17 @@ struct StringList {
   DWORD Count;
 };
 
-// The bindings by KeyId: an open-addressing hash table of positions in the
-// sorted binding array (position + 1; 0 marks a free slot), and a flag for
-// each key index below SmallKeyCount that a binding has on either layer. A
+// The bindings by KeyId, as positions in the sorted binding array plus one
+// (0: none): for key indices below SmallKeyCount, a table by layer and
+// index, and a flag for each index that a binding has on either layer; for
+// the others, an open-addressing hash table (0 marks a free slot). A
 // configuration without bindings has the one free slot of NoBindingSlots.
 const DWORD SmallKeyCount = 256;
 struct BindingIndex {
   const DWORD* Slots;
   DWORD Mask;
-  BYTE SmallKeys[SmallKeyCount];
+  DWORD SmallKeys[2][SmallKeyCount];
+  BYTE SmallKeyBound[SmallKeyCount];
 };
 extern const DWORD NoBindingSlots[1];
 
@@ -212,6 +214,7 @@ inline DWORD HashKeyId(const KeyId& id) { return ((DWORD)id.KeyIndex << 1 | id.F
 // The position of `id` among the configuration's bindings, or -1.
 inline LONG FindPosition(const Configuration& config, const KeyId& id) {
   const BindingIndex& index = config.Index;
+  if ((DWORD)id.KeyIndex < SmallKeyCount) return (LONG)index.SmallKeys[id.FnLayer != 0][id.KeyIndex] - 1;
   for (DWORD slot = HashKeyId(id) & index.Mask;; slot = (slot + 1) & index.Mask) {
     DWORD entry = index.Slots[slot];
     if (entry == 0) return -1;
@@ -219,14 +222,14 @@ inline LONG FindPosition(const Configuration& config, const KeyId& id) {
     if (binding->KeyIndex == id.KeyIndex && binding->FnLayer == id.FnLayer) return (LONG)(entry - 1);
   }
 }
-// Whether the home slot of `id` is free: then no binding has `id`. Keys of
-// small indices each have a home slot of their own.
+// Whether the home slot of `id`, a key index of SmallKeyCount or more, is
+// free: then no binding has `id`.
 inline bool HomeSlotFree(const Configuration& config, const KeyId& id) {
   return config.Index.Slots[HashKeyId(id) & config.Index.Mask] == 0;
 }
 // Whether a key index below SmallKeyCount has no binding on either layer.
 inline bool SmallKeyUnbound(const Configuration& config, DWORD index) {
-  return config.Index.SmallKeys[index] == 0;
+  return config.Index.SmallKeyBound[index] == 0;
 }
 KeyBinding* FindBinding(const Configuration& config, const KeyId& id);
 PressState* FindPressState(const Configuration& config, const KeyId& id);

@@ -19,7 +19,7 @@ namespace {
 // The one in force before the first load (empty tables, the default
 // settings), at place 0, never freed.
 Configuration InitialConfiguration = {
-    {300, 300, 0, 0, 0}, {NULL, 0}, {NULL, 0}, {NULL, 0}, NULL, NULL, 0, {NoBindingSlots, 0, {0}}, {NULL, NULL, 0, FALSE}};
+    {300, 300, 0, 0, 0}, {NULL, 0}, {NULL, 0}, {NULL, 0}, NULL, NULL, 0, {NoBindingSlots, 0, {{0}}, {0}}, {NULL, NULL, 0, FALSE}};
 
 bool IsHeld(LONG place) {
   for (int slot = 0; slot < ReaderSlotCount; slot++)

@@ -5,19 +5,12 @@
 
 namespace {
 
-const LONG StampMask = 0x1FFFFF;
 const DWORD SlotMask = HeldKeyCapacity - 1;
 
-// Never 0, so that no held State is FreeSlot or BusySlot.
-LONG NewStamp() {
-  LONG stamp = InterlockedIncrement(&HeldKeyStamps) & StampMask;
-  return stamp != 0 ? stamp : 1;
-}
-
-LONG StampOf(LONG state) { return (state >> HeldStampShift) & StampMask; }
+LONG StampOf(LONG state) { return (state >> HeldStampShift) & HeldStampMask; }
 
 // How many stamps ago `state` was given.
-LONG AgeOf(LONG state) { return (ReadShared(&HeldKeyStamps) - StampOf(state)) & StampMask; }
+LONG AgeOf(LONG state) { return (ReadShared(&HeldKeyStamps) - StampOf(state)) & HeldStampMask; }
 
 // Claims a free slot, from `keyIndex`'s home slot on; -1 when none is free.
 LONG ClaimFree(LONG keyIndex) {
@@ -92,7 +85,7 @@ BYTE Hold(LONG keyIndex, const KeyId& key, LONG vk, LONG gesture) {
   LONG at = ClaimHome(keyIndex);
   if (at < 0) at = ClaimSlot(keyIndex, &dropped);
   InterlockedExchange(&HeldKeys[at].KeyIndex, keyIndex);
-  InterlockedExchange(&HeldKeys[at].State, NewStamp() << HeldStampShift | vk | layer | gesture);
+  InterlockedExchange(&HeldKeys[at].State, NewHeldStamp() << HeldStampShift | vk | layer | gesture);
   return HeldVk(dropped);
 }
 
@@ -100,13 +93,13 @@ void Release(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0
 
 }  // namespace
 
-void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk) {
+void PressHeldKeyAnywhere(LONG keyIndex, const KeyId& key, BYTE vk) {
   BYTE dropped = Hold(keyIndex, key, vk, 0);
   if (dropped != 0) Release(dropped);
   keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
 }
 
-void HoldGestureKey(LONG keyIndex, const KeyId& key) {
+void HoldGestureKeyAnywhere(LONG keyIndex, const KeyId& key) {
   BYTE dropped = Hold(keyIndex, key, 0, HeldForGestures);
   if (dropped != 0) Release(dropped);
 }

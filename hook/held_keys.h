@@ -28,6 +28,7 @@ const LONG HeldFnLayer = 0x100;
 const LONG HeldForGestures = 0x200;
 const LONG HeldBits = 0x3FF;
 const int HeldStampShift = 10;
+const LONG HeldStampMask = 0x1FFFFF;
 
 inline bool HoldsPress(LONG state) { return state != FreeSlot && state != BusySlot; }
 inline DWORD HomeSlot(LONG keyIndex) { return (DWORD)keyIndex & (HeldKeyCapacity - 1); }
@@ -68,14 +69,46 @@ inline KeyId HeldKeyOf(LONG keyIndex, LONG held) {
   return key;
 }
 
+// A stamp for a new press, never 0, so that no held State is FreeSlot or
+// BusySlot.
+inline LONG NewHeldStamp() {
+  LONG stamp = InterlockedIncrement(&HeldKeyStamps) & HeldStampMask;
+  return stamp != 0 ? stamp : 1;
+}
+
+// Records a taken key-down of host key `keyIndex` that `taken` describes
+// (what a held State holds below its stamp) in the key's home slot, when the
+// table is empty, the common case; false otherwise, with nothing done.
+ALWAYS_INLINE bool HoldInEmptyTable(LONG keyIndex, LONG taken) {
+  HeldKey& home = HeldKeys[HomeSlot(keyIndex)];
+  if (ReadShared(&HeldKeyCount) != 0 || ReadShared(&home.State) != FreeSlot ||
+      InterlockedCompareExchange(&home.State, BusySlot, FreeSlot) != FreeSlot)
+    return false;
+  InterlockedIncrement(&HeldKeyCount);
+  // The slot is this thread's while busy; a key pressed again mostly finds
+  // its own index there still.
+  if (ReadShared(&home.KeyIndex) != keyIndex) InterlockedExchange(&home.KeyIndex, keyIndex);
+  InterlockedExchange(&home.State, NewHeldStamp() << HeldStampShift | taken);
+  return true;
+}
+
 // Records that the key-down of host key `keyIndex`, taken under `key`,
 // presses `vk`, and presses it. A key that already holds another virtual key
 // releases that one first; when the table is full, its oldest press is
-// released to make room.
-void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk);
+// released to make room (PressHeldKeyAnywhere, out of line).
+void PressHeldKeyAnywhere(LONG keyIndex, const KeyId& key, BYTE vk);
+ALWAYS_INLINE void PressHeldKey(LONG keyIndex, const KeyId& key, BYTE vk) {
+  if (!HoldInEmptyTable(keyIndex, vk | (key.FnLayer ? HeldFnLayer : 0))) return PressHeldKeyAnywhere(keyIndex, key, vk);
+  keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
+}
+
 // Records that the key-down of host key `keyIndex`, taken under `key`, was
 // recorded for gestures.
-void HoldGestureKey(LONG keyIndex, const KeyId& key);
+void HoldGestureKeyAnywhere(LONG keyIndex, const KeyId& key);
+ALWAYS_INLINE void HoldGestureKey(LONG keyIndex, const KeyId& key) {
+  if (!HoldInEmptyTable(keyIndex, HeldForGestures | (key.FnLayer ? HeldFnLayer : 0)))
+    HoldGestureKeyAnywhere(keyIndex, key);
+}
 
 // Releases `vk`, pressed for `key`: puts the key's press record `state`
 // (null: none) at rest and forgets LastKeyDown when it names the key, under

@@ -46,14 +46,6 @@ void SetFlag(volatile LONG* flag, bool on) {
   if ((ReadShared(flag) != 0) != on) InterlockedExchange(flag, on ? 1 : 0);
 }
 
-// One call of KeyTrap that goes past the look-up.
-struct Call {
-  const Configuration& Config;
-  INT EventType;
-  INT KeyIndex;
-  DWORD EventTick;
-};
-
 // The FN flags of the calling thread: the host's, or `own`, the flags of a
 // call on another thread, which end with it.
 FnFlags& Flags(FnFlags& own) {
@@ -221,15 +213,20 @@ void RecordUp(PressState& state, DWORD tick) {
 }
 
 // A gesture-mode key-down: the module holds the key until its key-up.
-bool RecordPressDown(PressState& state, WindowRule* rule, const KeyId& eventKey, DWORD eventTick) {
+ALWAYS_INLINE bool RecordPressDown(PressState& state, WindowRule* rule, const KeyId& eventKey, LONG eventWord,
+                                   DWORD eventTick) {
   EnterCriticalSection(&StateLock);
-  LastKeyDown.Store(eventKey);
+  InterlockedExchange(&LastKeyDown.Word, eventWord);
   if (ReadShared(&state.Idle)) {
+    // A sequence opens: its first press time.
     state.CurrentRule = rule;
     state.DroppingPress = 0;
+    state.PressTimes[0] = eventTick;
+    state.PressCount = 1;
+    InterlockedExchange(&state.Idle, 0);
+  } else {
+    RecordDown(state, eventTick);
   }
-  RecordDown(state, eventTick);
-  InterlockedExchange(&state.Idle, 0);
   LeaveCriticalSection(&StateLock);
   HoldGestureKey(eventKey.KeyIndex, eventKey);
   return true;
@@ -272,18 +269,19 @@ OUT_OF_LINE void EndSequenceWithoutGesture(const Configuration& config, PressSta
 // Every remapped key-down leaves its rule in CurrentRule, also without
 // auto-repeat, so that another key's down finds no earlier gesture rule
 // there to run a Click of.
-bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKey) {
-  if (call.EventType == KeyDown) {
-    LastKeyDown.Store(eventKey);
+ALWAYS_INLINE bool Remap(INT eventType, PressState& state, WindowRule* rule, const KeyId& eventKey, LONG eventWord,
+                         DWORD tick) {
+  if (eventType == KeyDown) {
+    InterlockedExchange(&LastKeyDown.Word, eventWord);
     EXPLAIN((TEXT("remap: VK %u goes down, held until the key-up"), (unsigned)(rule->KeyMapCode & 0xFF)));
-    PressHeldKey(call.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
+    PressHeldKey(eventKey.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
     if (state.CurrentRule != rule) state.CurrentRule = rule;
     InterlockedExchange(&state.RemapHeld, 1);
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
     EXPLAIN((TEXT("remap: repeats after %u ms, then every %d ms"), (unsigned)(RepeatDelayMs + rule->KeyRepeatInterval),
              (int)rule->KeyRepeatInterval));
     EnterCriticalSection(&StateLock);
-    state.RepeatBase = call.EventTick + RepeatDelayMs;
+    state.RepeatBase = tick + RepeatDelayMs;
     InterlockedExchange(&state.Idle, 0);
     LeaveCriticalSection(&StateLock);
     return true;
@@ -299,11 +297,11 @@ bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKe
 // The rule for the event: kept from an open sequence or auto-repeat, or
 // chosen for the foreground. `*taken` is set when an event of another kind
 // meets an open sequence: it is taken, and nothing else is done.
-WindowRule* ChooseRule(Call& call, const KeyBinding& binding, PressState& state, ForegroundQuery& query,
+WindowRule* ChooseRule(INT eventType, const KeyBinding& binding, PressState& state, ForegroundQuery& query,
                        bool* taken) {
   if (!ReadShared(&state.Idle)) {
-    bool plainEvent = call.EventType == KeyDown || call.EventType == KeyUp;
-    *taken = (call.EventType >= 3 && call.EventType <= 5) || (ReadShared(&state.RemapHeld) && !plainEvent);
+    bool plainEvent = eventType == KeyDown || eventType == KeyUp;
+    *taken = (eventType >= 3 && eventType <= 5) || (ReadShared(&state.RemapHeld) && !plainEvent);
     if (*taken) return NULL;
     WindowRule* rule = state.CurrentRule;
     IF_EXPLAINING(ExplainRule(binding, rule, TEXT("kept from the open sequence")));
@@ -315,10 +313,9 @@ WindowRule* ChooseRule(Call& call, const KeyBinding& binding, PressState& state,
 }
 
 // A key with a binding, at `position` in the configuration; `tick` is the
-// event's.
-INT BoundKeyEvent(const Configuration& config, INT eventType, INT keyIndex, LONG position,
-                  KeyId eventKey, DWORD tick) {
-  Call call = {config, eventType, keyIndex, tick};
+// event's. Inline in the common caller, out of line for the others.
+ALWAYS_INLINE INT OnBoundKey(const Configuration& config, INT eventType, LONG position, KeyId eventKey,
+                             LONG eventWord, DWORD tick) {
   const KeyBinding& binding = *config.Bindings[position];
   if (!binding.Active) {
     EXPLAIN((TEXT("Keys\\%s is not active (\"Active\" is 0 or absent): passes"), KeyTextOf(eventKey).Chars));
@@ -330,7 +327,7 @@ INT BoundKeyEvent(const Configuration& config, INT eventType, INT keyIndex, LONG
   if (HasExceptions(config) && IsExceptedWindow(config, query)) return 1;
   PressState& state = config.Presses[position];
   bool taken = false;
-  WindowRule* rule = ChooseRule(call, binding, state, query, &taken);
+  WindowRule* rule = ChooseRule(eventType, binding, state, query, &taken);
   if (taken) return 0;
 
   if (rule == NULL || !rule->ProcessKey) {
@@ -349,13 +346,17 @@ INT BoundKeyEvent(const Configuration& config, INT eventType, INT keyIndex, LONG
 
   bool wake = false;
   if (rule->KeyMode == GestureMode) {
-    wake = eventType == KeyDown ? RecordPressDown(state, rule, eventKey, call.EventTick)
-                                : RecordPressUp(state, call.EventTick);
+    wake = eventType == KeyDown ? RecordPressDown(state, rule, eventKey, eventWord, tick) : RecordPressUp(state, tick);
   } else if (rule->KeyMode == RemapMode && rule->KeyMapCode != NoKeyMapCode) {
-    wake = Remap(call, state, rule, eventKey);
+    wake = Remap(eventType, state, rule, eventKey, eventWord, tick);
   }
   if (wake) EventModify(GestureEvent, EVENT_SET);
   return KeepAwake(0);
+}
+
+OUT_OF_LINE INT BoundKeyEvent(const Configuration& config, INT eventType, LONG position, KeyId eventKey,
+                              DWORD tick) {
+  return OnBoundKey(config, eventType, position, eventKey, SharedKeyId::Encode(eventKey), tick);
 }
 
 // The key-up of a gesture key whose key-down was taken, at `position`: its
@@ -389,7 +390,7 @@ OUT_OF_LINE INT OtherKeyUp(const Configuration& config, INT keyIndex) {
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
   if (IsFnKey(keyIndex)) return FnKeyEvent(KeyUp);
-  if (position >= 0) return BoundKeyEvent(config, KeyUp, keyIndex, position, eventKey, GetTickCount());
+  if (position >= 0) return BoundKeyEvent(config, KeyUp, position, eventKey, GetTickCount());
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
 }
@@ -446,7 +447,7 @@ INT AfterClosing(const Configuration& config, INT keyIndex) {
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
   if (IsFnKey(keyIndex)) return FnKeyEvent(KeyDown);
-  if (position >= 0) return BoundKeyEvent(config, KeyDown, keyIndex, position, eventKey, tick);
+  if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, tick);
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
 }
@@ -462,43 +463,72 @@ OUT_OF_LINE INT KeyUpWhileHolding(const Configuration& config, volatile LONG* ho
   return HeldKeyUp(config, keyIndex, held);
 }
 
-// A key with a binding, the FN key, a key-down that asks for a vibration
-// pulse or closes another key's open sequence, learning mode: everything
-// but a key nobody binds and a key-up while the module holds a key.
-OUT_OF_LINE INT KeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
+OUT_OF_LINE INT LearningEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
   GivesBack givesBack(hold);
-  if (ReadShared(&LearningMode) != 0) return Learn(config, eventType, keyIndex);
-  KeyId last = LastKeyDown.Load();
-  if (eventType == KeyDown) {
-    if (config.Settings.VibrateOnKeyPress) RequestPulse();
-    if (ClosesSequence(last, keyIndex)) return AfterClosing(config, keyIndex);
-  }
-  KeyId eventKey = EventKeyOf(last, keyIndex);
+  return Learn(config, eventType, keyIndex);
+}
+
+// A key-down that asks for a vibration pulse or closes another key's open
+// sequence first.
+OUT_OF_LINE INT KeyDownAfterOthers(const Configuration& config, volatile LONG* hold, INT keyIndex, LONG last) {
+  GivesBack givesBack(hold);
+  if (config.Settings.VibrateOnKeyPress) RequestPulse();
+  if (ClosesSequence(SharedKeyId::Decode(last), keyIndex)) return AfterClosing(config, keyIndex);
+  KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (IsFnKey(keyIndex)) return FnKeyEvent(eventType);
-  if (position >= 0) return BoundKeyEvent(config, eventType, keyIndex, position, eventKey, GetTickCount());
+  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyDown);
+  if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, GetTickCount());
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
 }
 
-// A key nobody binds, on no path but the look-up: no learning mode, no
-// pulse, no sequence of another key to close (and, its caller has seen, no
-// key the module holds for a key-up to release). It passes after a few
-// reads and no call.
-inline bool PassesUntouched(const Configuration& config, INT eventType, INT keyIndex) {
-  if (ReadShared(&LearningMode) != 0) return false;
-  KeyId last = LastKeyDown.Load();
-  if (eventType == KeyDown && (config.Settings.VibrateOnKeyPress || ClosesSequence(last, keyIndex))) return false;
-  bool unbound = (DWORD)keyIndex < SmallKeyCount ? SmallKeyUnbound(config, (DWORD)keyIndex)
-                                                 : HomeSlotFree(config, EventKeyOf(last, keyIndex));
-  return unbound && !IsFnKey(keyIndex);
+OUT_OF_LINE INT FnKeyEventHeld(volatile LONG* hold, INT eventType) {
+  GivesBack givesBack(hold);
+  return FnKeyEvent(eventType);
 }
 
-// The event with the configuration held in `hold`.
+// A key that may be bound (not the FN key), `last` being LastKeyDown as
+// read.
+OUT_OF_LINE INT KeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex, LONG last) {
+  GivesBack givesBack(hold);
+  KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (position < 0) {
+    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+    return 1;
+  }
+  // Each kind of event on a path of its own.
+  DWORD tick = GetTickCount();
+  LONG eventWord = (DWORD)keyIndex < SmallKeyCount ? keyIndex << 1 | eventKey.FnLayer : SharedKeyId::Encode(eventKey);
+  if (eventType == KeyDown) return OnBoundKey(config, KeyDown, position, eventKey, eventWord, tick);
+  if (eventType == KeyUp) return OnBoundKey(config, KeyUp, position, eventKey, eventWord, tick);
+  return OnBoundKey(config, eventType, position, eventKey, eventWord, tick);
+}
+
+// A key that may be bound, or the FN key.
+inline INT BoundOrFnKeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex, LONG last) {
+  if (IsFnKey(keyIndex)) return FnKeyEventHeld(hold, eventType);
+  return KeyEvent(config, hold, eventType, keyIndex, last);
+}
+
+// The event with the configuration held in `hold`. A key nobody binds, on
+// no path but the look-up (no key the module holds for a key-up to
+// release, no learning mode, no pulse, no sequence of another key to
+// close), passes after a few reads and no call.
 inline INT OnEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
   if (eventType == KeyUp && ReadShared(&HeldKeyCount) != 0) return KeyUpWhileHolding(config, hold, keyIndex);
-  if (!PassesUntouched(config, eventType, keyIndex)) return KeyEvent(config, hold, eventType, keyIndex);
-  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(LastKeyDown.Load(), keyIndex)).Chars));
+  if (ReadShared(&LearningMode) != 0) return LearningEvent(config, hold, eventType, keyIndex);
+  LONG last = ReadShared(&LastKeyDown.Word);
+  if (eventType == KeyDown && (config.Settings.VibrateOnKeyPress || ClosesSequence(SharedKeyId::Decode(last), keyIndex)))
+    return KeyDownAfterOthers(config, hold, keyIndex, last);
+  if ((DWORD)keyIndex < SmallKeyCount) {
+    if (!SmallKeyUnbound(config, (DWORD)keyIndex)) return BoundOrFnKeyEvent(config, hold, eventType, keyIndex, last);
+  } else if (!HomeSlotFree(config, EventKeyOf(SharedKeyId::Decode(last), keyIndex))) {
+    return BoundOrFnKeyEvent(config, hold, eventType, keyIndex, last);
+  }
+  LONG fn = ReadShared(&Host.FnKeyIndex);
+  if (keyIndex == fn && fn != 0) return FnKeyEventHeld(hold, eventType);
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(SharedKeyId::Decode(last), keyIndex)).Chars));
   InterlockedExchange(hold, 0);
   return 1;
 }

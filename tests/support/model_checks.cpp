@@ -76,7 +76,8 @@ void CheckRuleIndex(const KeyBinding& binding, Faults& faults) {
         break;
       }
     }
-    CHECK(FirstRuleMatching(binding, rule->MatchType, rule->WindowText.Chars) == first,
+    CHECK(FirstRuleMatching(binding, rule->MatchType, rule->WindowText.Chars,
+                            (DWORD)wcslen(rule->WindowText.Chars)) == first,
           "the rule index gives the first rule of each text");
     CHECK(binding.Index.FirstRule[rule->MatchType] <= i, "the rule index knows each type's first rule");
   }
