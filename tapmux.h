@@ -29,6 +29,9 @@
 TAPMUX_EXPORT void TAPMUX_CDECL Init(DWORD_PTR addressInsideHost, DWORD rvaKeyDown, DWORD rvaKeyUp,
                                      DWORD rvaKeyHold, DWORD rvaKeyTablePointer, DWORD keyCount);
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex);
+// KeyTrap's event types the module acts on; the host reports 3, 4 and 5 too.
+const INT KeyDown = 1;
+const INT KeyUp = 2;
 
 // The DLL entry point: load and unload steps.
 TAPMUX_ENTRY BOOL WINAPI DllMain(HANDLE module, DWORD reason, LPVOID reserved);

@@ -18,6 +18,7 @@
 #include "actions/system_actions.h"
 #include "config/publication.h"
 #include "hook/classify_presses.h"
+#include "hook/fn_layer.h"
 #include "hook/foreground.h"
 #include "hook/held_keys.h"
 #include "host/explain.h"
@@ -25,37 +26,9 @@
 
 namespace {
 
-const INT KeyDown = 1;
-const INT KeyUp = 2;
 // A held remapped key's first repeat comes this long plus its interval
 // after the key-down, the typematic delay a user expects before repeats.
 const DWORD RepeatDelayMs = 200;
-// The FN key replayed through the host is held this long.
-const DWORD FnPressMs = 1;
-
-// Written only on their thread; the host's are also read elsewhere, so they
-// are shared words.
-struct FnFlags {
-  volatile LONG KeyHeld;       // the host's FN key is down
-  volatile LONG ChordPending;  // a bound key went down while FN was held
-};
-// The host's thread's flags.
-FnFlags HostFnFlags;
-
-void SetFlag(volatile LONG* flag, bool on) {
-  if ((ReadShared(flag) != 0) != on) InterlockedExchange(flag, on ? 1 : 0);
-}
-
-// The FN flags of the calling thread: the host's, or `own`, the flags of a
-// call on another thread, which end with it.
-FnFlags& Flags(FnFlags& own) {
-  return (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId) ? HostFnFlags : own;
-}
-
-bool IsFnKey(INT keyIndex) {
-  LONG fn = ReadShared(&Host.FnKeyIndex);
-  return fn != 0 && keyIndex == fn;
-}
 
 INT KeepAwake(INT result) {
   if (result == 0) {
@@ -81,49 +54,6 @@ bool Excepted(const Configuration& config) {
   return IsExceptedWindow(config, query);
 }
 
-void PressFnKey(HostEntryPoint down, HostEntryPoint up, DWORD fn) {
-  down(fn, GetTickCount());
-  Sleep(FnPressMs);
-  up(fn, GetTickCount());
-}
-
-// Replays the FN key through the host until its FN layer is off: one press
-// leaves state 2, two presses leave state 1.
-void ResetFnLayer(FnFlags& flags) {
-  HostEntryPoint down = Host.HostKeyDown;
-  HostEntryPoint up = Host.HostKeyUp;
-  LONG fn = ReadShared(&Host.FnKeyIndex);
-  LONG layer = ReadShared(&FnLayerState);
-  if (down != NULL && up != NULL && fn != 0 && layer != 0) {
-    EXPLAIN((TEXT("the FN layer is on: the host's FN key is pressed %s to leave it"),
-             layer == 1 ? TEXT("twice") : TEXT("once")));
-    PressFnKey(down, up, (DWORD)fn);
-    if (layer == 1) PressFnKey(down, up, (DWORD)fn);
-  }
-  SetFlag(&flags.ChordPending, false);
-  SetFlag(&flags.KeyHeld, false);
-}
-
-// The key-down of an active binding: a chord while FN is held, otherwise
-// the FN layer is reset.
-OUT_OF_LINE void SettleFnLayer() {
-  FnFlags own = {0, 0};
-  FnFlags& flags = Flags(own);
-  if (ReadShared(&flags.KeyHeld)) {
-    EXPLAIN((TEXT("FN is held: a chord, resolved when FN is released")));
-    SetFlag(&flags.ChordPending, true);
-  } else {
-    ResetFnLayer(flags);
-  }
-}
-
-// With the host's FN flags clear and the layer off there is nothing to
-// settle, on whichever thread: a call elsewhere starts with clear flags.
-void SettleFnLayerOnKeyDown() {
-  if (ReadShared(&HostFnFlags.KeyHeld) | ReadShared(&HostFnFlags.ChordPending) | ReadShared(&FnLayerState))
-    SettleFnLayer();
-}
-
 INT ForwardToLearner(INT eventType, INT keyIndex) {
   HWND window = WordWindow(ReadShared(&LearningWindow));
   if (window == NULL) {
@@ -136,6 +66,10 @@ INT ForwardToLearner(INT eventType, INT keyIndex) {
     PostMessageW(window, (UINT)ReadShared(&KeyEventMessage), (WPARAM)eventType, (LPARAM)keyIndex);
   return KeepAwake(0);
 }
+
+// An FN key event: taken, and the device kept awake, when it resolves a
+// chord.
+INT FnKey(INT eventType) { return FnKeyEvent(eventType) ? KeepAwake(0) : 1; }
 
 bool ClosesSequence(const KeyId& last, INT keyIndex) {
   return last.KeyIndex != -1 && last.KeyIndex != keyIndex;
@@ -161,30 +95,6 @@ OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
     }
   }
   LeaveCriticalSection(&StateLock);
-}
-
-// FN key events.
-OUT_OF_LINE INT FnKeyEvent(INT eventType) {
-  EXPLAIN((TEXT("the host's FN key")));
-  if (eventType != KeyDown && eventType != KeyUp) return 1;
-  FnFlags own = {0, 0};
-  FnFlags& flags = Flags(own);
-  if (eventType == KeyDown) {
-    SetFlag(&flags.KeyHeld, true);
-    SetFlag(&flags.ChordPending, false);
-    return 1;
-  }
-  // The flags are cleared before the host is called: a host that offers the
-  // release to KeyTrap again then finds no chord to resolve.
-  HostEntryPoint up = Host.HostKeyUp;
-  bool chord = ReadShared(&flags.ChordPending) != 0 && up != NULL;
-  SetFlag(&flags.ChordPending, false);
-  SetFlag(&flags.KeyHeld, false);
-  if (!chord) return 1;
-  EXPLAIN((TEXT("FN released after a chord: FN's key-up goes to the host, taken")));
-  up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
-  ResetFnLayer(flags);
-  return KeepAwake(0);
 }
 
 // The identity of the event: the key keeps the FN layer of its key-down as
@@ -290,7 +200,7 @@ ALWAYS_INLINE bool Remap(INT eventType, PressState& state, WindowRule* rule, con
   InterlockedExchange(&state.Idle, 1);
   InterlockedExchange(&state.RemapHeld, 0);
   LeaveCriticalSection(&StateLock);
-  LastKeyDown.Store(NoKey);
+  if (ReadShared(&LastKeyDown.Word) == eventWord) LastKeyDown.Store(NoKey);
   return false;
 }
 
@@ -389,7 +299,7 @@ bool GestureKeyUp(const Configuration& config, LONG position, const KeyId& key, 
 OUT_OF_LINE INT OtherKeyUp(const Configuration& config, INT keyIndex) {
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyUp);
+  if (IsFnKey(keyIndex)) return FnKey(KeyUp);
   if (position >= 0) return BoundKeyEvent(config, KeyUp, position, eventKey, GetTickCount());
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
@@ -446,7 +356,7 @@ INT AfterClosing(const Configuration& config, INT keyIndex) {
   CloseOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyDown);
+  if (IsFnKey(keyIndex)) return FnKey(KeyDown);
   if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, tick);
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
@@ -476,7 +386,7 @@ OUT_OF_LINE INT KeyDownAfterOthers(const Configuration& config, volatile LONG* h
   if (ClosesSequence(SharedKeyId::Decode(last), keyIndex)) return AfterClosing(config, keyIndex);
   KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (IsFnKey(keyIndex)) return FnKeyEvent(KeyDown);
+  if (IsFnKey(keyIndex)) return FnKey(KeyDown);
   if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, GetTickCount());
   EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
   return 1;
@@ -484,7 +394,7 @@ OUT_OF_LINE INT KeyDownAfterOthers(const Configuration& config, volatile LONG* h
 
 OUT_OF_LINE INT FnKeyEventHeld(volatile LONG* hold, INT eventType) {
   GivesBack givesBack(hold);
-  return FnKeyEvent(eventType);
+  return FnKey(eventType);
 }
 
 // A key that may be bound (not the FN key), `last` being LastKeyDown as
@@ -505,6 +415,12 @@ OUT_OF_LINE INT KeyEvent(const Configuration& config, volatile LONG* hold, INT e
   return OnBoundKey(config, eventType, position, eventKey, eventWord, tick);
 }
 
+#if defined(TAPMUX_EXPLAIN)
+void ExplainUnbound(const KeyId& last, INT keyIndex) {
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(last, keyIndex)).Chars));
+}
+#endif
+
 // A key that may be bound, or the FN key.
 inline INT BoundOrFnKeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex, LONG last) {
   if (IsFnKey(keyIndex)) return FnKeyEventHeld(hold, eventType);
@@ -519,7 +435,8 @@ inline INT OnEvent(const Configuration& config, volatile LONG* hold, INT eventTy
   if (eventType == KeyUp && ReadShared(&HeldKeyCount) != 0) return KeyUpWhileHolding(config, hold, keyIndex);
   if (ReadShared(&LearningMode) != 0) return LearningEvent(config, hold, eventType, keyIndex);
   LONG last = ReadShared(&LastKeyDown.Word);
-  if (eventType == KeyDown && (config.Settings.VibrateOnKeyPress || ClosesSequence(SharedKeyId::Decode(last), keyIndex)))
+  if (eventType == KeyDown &&
+      (config.Settings.VibrateOnKeyPress || ClosesSequence(SharedKeyId::Decode(last), keyIndex)))
     return KeyDownAfterOthers(config, hold, keyIndex, last);
   if ((DWORD)keyIndex < SmallKeyCount) {
     if (!SmallKeyUnbound(config, (DWORD)keyIndex)) return BoundOrFnKeyEvent(config, hold, eventType, keyIndex, last);
@@ -528,7 +445,7 @@ inline INT OnEvent(const Configuration& config, volatile LONG* hold, INT eventTy
   }
   LONG fn = ReadShared(&Host.FnKeyIndex);
   if (keyIndex == fn && fn != 0) return FnKeyEventHeld(hold, eventType);
-  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(SharedKeyId::Decode(last), keyIndex)).Chars));
+  IF_EXPLAINING(ExplainUnbound(SharedKeyId::Decode(last), keyIndex));
   InterlockedExchange(hold, 0);
   return 1;
 }
