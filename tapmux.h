@@ -194,10 +194,12 @@ inline ConfigReader::ConfigReader() : slot_(&Places.Held[0]) {
 // module presses gets exactly one key-up; unload releases what is left.
 //
 // No lock guards the table: KeyTrap may run on two threads at once, and an
-// action holds StateLock for as long as it runs. A slot's State is changed
-// only by compare-exchange (hook/held_keys.cpp), a slot another thread has
-// claimed is passed over, never waited for. HeldKeyCount counts the slots in
-// use, so that a key-up finds an empty table without looking.
+// action holds StateLock for as long as it runs. A slot's State changes by a
+// compare-exchange from the value a thread read, or by the thread that has
+// claimed the slot (hook/held_keys.h); a slot another thread has claimed is
+// passed over, never waited for. HeldKeyCount counts the slots in use, so
+// that a key-up finds an empty table without looking. Unload empties the
+// table once no other thread can be in it.
 struct HeldKey {
   volatile LONG State;     // 0 free, 1 claimed, else the press's stamp and what its key-down did
   volatile LONG KeyIndex;  // the host's key index, while the slot is in use

@@ -4,11 +4,13 @@
 //
 // A slot's State is FreeSlot, BusySlot while the thread that claimed it
 // writes its key index, or, while it holds a press, the press's stamp (new
-// at every claim) above what the key-down did. Every change of a State is a
-// compare-exchange from the value the thread read: a thread that read a
-// slot's State and then its key knows, when its exchange succeeds, that the
-// key it read is the slot's, since a stamp is not given again for 2^21
-// presses. A busy slot is passed over, never waited for. Two threads meet on
+// at every claim) above what the key-down did. A free slot is claimed, a
+// held one changed or given back, by a compare-exchange from the value the
+// thread read: a thread that read a slot's State and then its key knows,
+// when its exchange succeeds, that the key it read is the slot's, since a
+// stamp is not given again for 2^21 presses. Only the claimer writes a busy
+// slot, and publishes it with its stamp. A busy slot is passed over, never
+// waited for. Two threads meet on
 // one slot only when KeyTrap runs for the same key on two threads at once;
 // then one finds the key not held, or holds it in a second slot, and every
 // slot still gets exactly one key-up.
