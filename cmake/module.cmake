@@ -9,7 +9,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(rescan "")
 endif()
 file(GLOB_RECURSE TAPMUX_MODULE_SOURCES ${rescan}
-  ${TAPMUX_ROOT}/host/*.cpp ${TAPMUX_ROOT}/config/*.cpp ${TAPMUX_ROOT}/hook/*.cpp
+  ${TAPMUX_ROOT}/host/*.cpp ${TAPMUX_ROOT}/explain/*.cpp ${TAPMUX_ROOT}/config/*.cpp ${TAPMUX_ROOT}/hook/*.cpp
   ${TAPMUX_ROOT}/actions/*.cpp ${TAPMUX_ROOT}/control/*.cpp ${TAPMUX_ROOT}/device/*.cpp)
 
 # Run as a script (cmake -P cmake/module.cmake), it prints the list, one

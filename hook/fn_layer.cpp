@@ -3,7 +3,7 @@
 // test.
 #include "hook/fn_layer.h"
 
-#include "host/explain.h"
+#include "explain/explain.h"
 
 FnFlags HostFnFlags;
 

@@ -21,7 +21,7 @@
 #include "hook/foreground.h"
 
 #include "config/rule_index.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 #include "tapmux.h"
 
 namespace {

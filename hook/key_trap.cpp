@@ -21,7 +21,7 @@
 #include "hook/fn_layer.h"
 #include "hook/foreground.h"
 #include "hook/held_keys.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 #include "tapmux.h"
 
 namespace {
@@ -340,7 +340,7 @@ class GivesBack {
 
 // Learning mode: every event goes to the configuration application. A
 // key-up still releases the key its key-down pressed.
-OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) {
+OUT_OF_LINE INT ForwardWhileLearning(const Configuration& config, INT eventType, INT keyIndex) {
   LONG held = eventType == KeyUp ? TakeHeldKey(keyIndex) : 0;
   if (HeldVk(held) != 0) {
     KeyId key = HeldKeyOf(keyIndex, held);
@@ -351,7 +351,7 @@ OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) 
 
 // The key-down of a key after another key's open sequence: the event's tick
 // is taken before the other key's Click runs, which can take time.
-INT AfterClosing(const Configuration& config, INT keyIndex) {
+INT KeyDownClosingOtherSequence(const Configuration& config, INT keyIndex) {
   DWORD tick = GetTickCount();
   CloseOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
@@ -367,7 +367,7 @@ INT AfterClosing(const Configuration& config, INT keyIndex) {
 // saw its key-down; any other goes on as usual.
 OUT_OF_LINE INT KeyUpWhileHolding(const Configuration& config, volatile LONG* hold, INT keyIndex) {
   GivesBack givesBack(hold);
-  if (ReadShared(&LearningMode) != 0) return Learn(config, KeyUp, keyIndex);
+  if (ReadShared(&LearningMode) != 0) return ForwardWhileLearning(config, KeyUp, keyIndex);
   LONG held = TakeHeldKey(keyIndex);
   if (held == 0) return OtherKeyUp(config, keyIndex);
   return HeldKeyUp(config, keyIndex, held);
@@ -375,7 +375,7 @@ OUT_OF_LINE INT KeyUpWhileHolding(const Configuration& config, volatile LONG* ho
 
 OUT_OF_LINE INT LearningEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
   GivesBack givesBack(hold);
-  return Learn(config, eventType, keyIndex);
+  return ForwardWhileLearning(config, eventType, keyIndex);
 }
 
 // A key-down that asks for a vibration pulse or closes another key's open
@@ -383,7 +383,7 @@ OUT_OF_LINE INT LearningEvent(const Configuration& config, volatile LONG* hold, 
 OUT_OF_LINE INT KeyDownAfterOthers(const Configuration& config, volatile LONG* hold, INT keyIndex, LONG last) {
   GivesBack givesBack(hold);
   if (config.Settings.VibrateOnKeyPress) RequestPulse();
-  if (ClosesSequence(SharedKeyId::Decode(last), keyIndex)) return AfterClosing(config, keyIndex);
+  if (ClosesSequence(SharedKeyId::Decode(last), keyIndex)) return KeyDownClosingOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
   LONG position = FindPosition(config, eventKey);
   if (IsFnKey(keyIndex)) return FnKey(KeyDown);
