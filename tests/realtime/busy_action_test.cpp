@@ -4,6 +4,7 @@
 // key-down, an unbound key's events while a remapped key is held, a key-up
 // in learning mode. The bound is generous: what matters is "not 500".
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/services.h"
@@ -16,26 +17,14 @@ namespace {
 
 // Key 2: a Click that closes the foreground window. Keys 3 and 4: remapped,
 // no auto-repeat. Key 7: unbound.
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:5
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:42
-)";
+const std::string Configuration = RegFile(
+    Binding("2") +
+    Rule("2", "*", Dword("ProcessKey", 1)) +
+    GestureAction("2", "*", "Click", Dword("ActionType", 5)) +
+    Binding("3") +
+    Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41)) +
+    Binding("4") +
+    Rule("4", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x42)));
 
 const DWORD ActionMs = 500;
 const uint64_t BoundMs = 50;
