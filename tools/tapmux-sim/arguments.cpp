@@ -86,7 +86,8 @@ void Declare(CLI::App& app, Arguments* a, std::vector<std::string>* words) {
   app.add_flag("--lint", a->lint, "checks the FILEs (.reg, provisioning documents or readable) against what the module reads, and exits");
   app.add_flag("--tour", a->tour,
                "writes a script that presses every bound key in front of every window its rules name, and exits");
-  app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
+  app.add_option("--module", a->module, "the shared object, or on the 32-bit ARM build the Windows CE DLL, that the run loads as tapmux.dll "
+                 "(default: the build's own, with its explanations)")
       ->type_name("FILE");
   app.add_option("--timeline", a->timeline, "draws the run as it happened in virtual time, as an SVG picture")
       ->type_name("FILE.svg");

@@ -1,6 +1,6 @@
 // The explanations' text and the dump of a published configuration; empty
 // unless TAPMUX_EXPLAIN is defined.
-#include "host/explain.h"
+#include "explain/explain.h"
 
 #if defined(TAPMUX_EXPLAIN)
 
