@@ -58,6 +58,12 @@ bool Attribute(const std::u16string& text, std::string* out, std::string* bad) {
   return true;
 }
 
+std::string TypeName(DWORD type) {
+  const char* const names[] = {"REG_NONE", "REG_SZ", "REG_EXPAND_SZ", "REG_BINARY", "REG_DWORD", "REG_DWORD_BIG_ENDIAN",
+                               "REG_LINK", "REG_MULTI_SZ"};
+  return type < sizeof names / sizeof names[0] ? names[type] : "type " + std::to_string(type);
+}
+
 std::u16string KeyPath(const LineRecord& r) {
   std::u16string path = r.root == HKEY_LOCAL_MACHINE ? u"HKLM" : u"HKCU";
   for (const std::u16string& part : r.path) path += u"\\" + part;
@@ -67,13 +73,13 @@ std::u16string KeyPath(const LineRecord& r) {
 const char kHead[] = "<wap-provisioningdoc>\n  <characteristic type=\"Registry\">\n";
 const char kTail[] = "  </characteristic>\n</wap-provisioningdoc>\n";
 
-// The element of one record, or what keeps the document from carrying it.
-// `open` is the path of the characteristic open before it ("" for none).
+// The document, a record at a time: a key's values go in the
+// characteristic of the key created before them, else in one of their own.
 class Writer {
  public:
+  // False with what keeps the document from carrying the record.
   bool Add(const LineRecord& r, std::string* why) {
-    std::string path, name, value;
-    std::string bad;
+    std::string path, name, bad;
     if (r.root != HKEY_LOCAL_MACHINE && r.root != HKEY_CURRENT_USER) return Refuse("a root but HKLM and HKCU", why);
     if (!Attribute(KeyPath(r), &path, &bad)) return Refuse(bad + " in the key's name", why);
     if (r.kind == LineRecord::CreateKey || r.kind == LineRecord::DeleteKey) {
@@ -117,7 +123,11 @@ class Writer {
       *typed = std::to_string((int32_t)bits) + "\" datatype=\"integer";
       return true;
     }
-    if (r.type != REG_SZ) return Refuse("data of type " + std::to_string(r.type) + ": a parm here is an integer (a 4-byte REG_DWORD) or a string", why);
+    if (r.type != REG_SZ)
+      return Refuse(TypeName(r.type) + " data of " + std::to_string(r.data.size()) +
+                        (r.data.size() == 1 ? " byte" : " bytes") +
+                        ": a parm here is an integer (a 4-byte REG_DWORD) or a string (a REG_SZ)",
+                    why);
     std::u16string text;
     for (size_t i = 0; i + 1 < r.data.size(); i += 2) text += (char16_t)(r.data[i] | r.data[i + 1] << 8);
     if (r.data.size() % 2 != 0 || text.empty() || text.back() != u'\0' || text.find(u'\0') + 1 != text.size())
@@ -139,7 +149,9 @@ class Writer {
     children_.clear();
   }
 
-  std::string body_, open_, children_;
+  std::string body_;      // the elements written
+  std::string open_;      // the open characteristic's path as its attribute; "" for none
+  std::string children_;  // its parms and noparms
 };
 
 bool Translate(const std::vector<LineRecord>& records, std::string* document, std::vector<Error>* errors,

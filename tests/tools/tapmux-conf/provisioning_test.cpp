@@ -117,7 +117,7 @@ TEST(ProvisioningTest, EveryShippedConfigurationGivesTheSameTreeAndTheSameTrace)
       // REG_DWORD and REG_SZ, a value of odd size, the default value, a
       // character XML cannot hold (tapmux-conf's fixtures/uncarried.toml).
       for (const conf::Error& e : refused)
-        EXPECT_TRUE(e.what.find("data of type") == 0 || e.what.find("a REG_SZ that") == 0 ||
+        EXPECT_TRUE(e.what.find(": a parm here is") != std::string::npos || e.what.find("a REG_SZ that") == 0 ||
                     e.what.find("the default value") == 0 || e.what.find("U+") == 0)
             << e.at.line << ": " << e.what;
       continue;
@@ -251,7 +251,8 @@ TEST(ProvisioningTest, ARegFilesRecordsThatNoParmCarriesAreRefusedAtTheirLines) 
   EXPECT_FALSE(conf::ProvisioningOfReg(reg, &document, &errors));
   ASSERT_EQ(errors.size(), 4u) << conf::Describe("f.reg", errors);
   const std::pair<int, const char*> expected[] = {
-      {3, "data of type 3"}, {4, "the default value"}, {5, "data of type 4"}, {6, "data of type 7"}};
+      {3, "REG_BINARY data of 2 bytes"}, {4, "the default value"}, {5, "REG_DWORD data of 1 byte:"},
+      {6, "REG_MULTI_SZ data of"}};
   for (size_t i = 0; i < errors.size(); i++) {
     EXPECT_EQ(errors[i].at.line, expected[i].first);
     EXPECT_NE(errors[i].what.find(expected[i].second), std::string::npos) << errors[i].what;
