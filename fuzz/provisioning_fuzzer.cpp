@@ -1,7 +1,8 @@
 // cesim's provisioning documents on any bytes: reading and importing agree,
 // a document that is refused changes nothing and names its file and line,
 // and the tree a document made, written as a document again by tapmux-conf
-// (from its .reg export), imports back to the same tree.
+// (from its .reg export, where that reads back: a key name with a line
+// break has no .reg form), imports back to the same tree.
 #include "fuzz/fuzz_check.h"
 #include "tools/tapmux-conf/provisioning.h"
 
@@ -35,9 +36,10 @@ void Fuzz(const std::string& bytes) {
   const std::string tree = ExportAll();
   std::vector<std::string> documents;
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    std::string document;
+    std::string document, reg = cesim::reg::ExportFile(root, u"");
     std::vector<conf::Error> refused;
-    bool written = conf::ProvisioningOfReg(cesim::reg::ExportFile(root, u""), &document, &refused);
+    if (!cesim::reg::CheckText(reg, &line, &error)) return;
+    bool written = conf::ProvisioningOfReg(reg, &document, &refused);
     if (!written) std::fprintf(stderr, "%d: %s\n", refused[0].at.line, refused[0].what.c_str());
     FUZZ_CHECK(written, "the tree a document made is one a document carries");
     documents.push_back(document);

@@ -206,6 +206,8 @@ TEST_F(ProvisioningTest, WhatTheConfigurationManagerWouldNotApplyIsRefusedWithIt
       {Doc(first + key + Parm("N", "\xC0\xAF", "string") + "\n</characteristic>\n"), 5, "invalid UTF-8"},
       {Doc(first + key + Parm("N", "&nbsp;", "string") + "\n</characteristic>\n"), 5, "unknown entity &nbsp;"},
       {Doc(first + key + Parm("N", "a & b", "string") + "\n</characteristic>\n"), 5, "write &amp;"},
+      {Doc(first + key + Parm("N", "&;", "string") + "\n</characteristic>\n"), 5, "unknown entity &;"},
+      {Doc(first + key + Parm("N", "&#;&#x;", "string") + "\n</characteristic>\n"), 5, "unknown entity &#;"},
       {Doc(first + key + Parm("N", "&#1;", "string") + "\n</characteristic>\n"), 5, "&#1; names a character"},
       {Doc(first + key + Parm("N", "&#xFFFE;", "string") + "\n</characteristic>\n"), 5, "names a character"},
       {Doc(first + key + Parm("N", "&#xD800;", "string") + "\n</characteristic>\n"), 5, "names a character"},

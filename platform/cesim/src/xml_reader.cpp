@@ -131,7 +131,7 @@ class Reader {
     for (auto& [entity, c] : entities)
       if (name == entity) return c;
     bool hex = name.compare(0, 2, "#x") == 0;
-    std::string digits = name.substr(hex ? 2 : 1);
+    std::string digits = name.empty() ? "" : name.substr(hex ? 2 : 1);
     if (name.empty() || name[0] != '#' || digits.empty() ||
         digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
       Fail("unknown entity &" + name + "; (XML has &lt; &gt; &amp; &apos; &quot; and character references)");
