@@ -13,7 +13,8 @@
 // or alone (and --cpf then packs that one).
 //
 // Exit codes: 0 done, 1 the file has errors (each "FILE:LINE:COLUMN:
-// error: ..."), 2 a bad command line or a file that cannot be read.
+// error: ..."), 2 a bad command line, a file that cannot be read or
+// written, or a .cpf file gcab cannot make.
 #include "tools/checker/config_file.h"
 #include "tools/scenario/diagnostic.h"
 #include "tools/scenario/nearest.h"
@@ -55,8 +56,9 @@ const char kFooter[] =
     "  tapmux-conf decompile FILE.reg [--keys \"Up Down ... Camera\"] > FILE.toml\n"
     "                     the readable form of a .reg file, keys by name\n\n"
     "Diagnostics: FILE:LINE:COLUMN: error|warning|note: MESSAGE, on standard error.\n"
-    "Exit codes: 0 done, 1 the file has errors (or findings that refuse it),\n"
-    "2 a bad command line or a file that cannot be read.\n";
+    "Exit codes: 0 done, 1 the file has errors (or findings that refuse it, or what a provisioning\n"
+    "document cannot carry), 2 a bad command line, a file that cannot be read or written, or a .cpf file\n"
+    "gcab cannot make.\n";
 
 const char* const kCommands[] = {"compile", "decompile"};
 
