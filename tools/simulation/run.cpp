@@ -35,7 +35,7 @@ class ScriptRun {
     device.timeBoundMs = kBootMs + last + kWindDownMs + 30000;
     cesim::loader::Register(u"tapmux.dll", options_.modulePath);
     cesim::Boot(device);
-    for (auto& file : options_.registry) ImportFile(file, options_.asWindows);
+    for (auto& file : options_.registry) ImportRegistryFile(file, options_.asWindows);
     for (auto& block : script_.registry)
       if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
@@ -183,7 +183,7 @@ class ScriptRun {
 
 }  // namespace
 
-void ImportFile(const RegistryFile& file, bool asWindows) {
+void ImportRegistryFile(const RegistryFile& file, bool asWindows) {
   if (cesim::prov::IsDocument(file.bytes))
     cesim::prov::Import(file.bytes, file.name, nullptr);
   else if (asWindows)

@@ -23,7 +23,7 @@ struct RegistryFile {
 // form) as the configuration manager applies it, all or nothing; a .reg
 // file refused whole at a line Windows would skip, or `asWindows`, as
 // Windows imports it, skipping such lines.
-void ImportFile(const RegistryFile& file, bool asWindows);
+void ImportRegistryFile(const RegistryFile& file, bool asWindows);
 
 struct RunOptions {
   std::vector<RegistryFile> registry;  // --registry files (.reg or provisioning documents), imported in order

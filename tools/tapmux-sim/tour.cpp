@@ -164,7 +164,7 @@ TourConfig ReadConfiguration(const std::vector<ConfigFile>& files, const KeyName
   std::string toml;
   {
     conf::ScratchDevice device;
-    for (const ConfigFile& file : files) ImportFile(file.reg, true);
+    for (const ConfigFile& file : files) ImportRegistryFile(file.reg, true);
     toml = conf::Decompile(table, "the tour");
   }
   conf::RegKey tree;
