@@ -58,7 +58,7 @@ when it is absent, of another type or out of range. Everything lives under
 again on every `_TAPMUX_SETTINGS_CHANGED_MESSAGE_`; names of keys and values are compared in any case,
 as the registry compares them. Beside each value stands its field in the readable format
 ([below](#the-readable-format)). `tapmux-sim --lint FILE.reg` (or `FILE.toml`) checks a file against this
-page and `tapmux-sim --dump` shows what the module understood (see the README).
+page and `tapmux-sim --dump` shows what the module understood ([tapmux-sim.md](tapmux-sim.md)).
 
 ## The tree
 
@@ -186,7 +186,7 @@ const char kReadable[] = R"(## The readable format
 `tapmux-conf compile FILE.toml` turns a configuration in the readable format, TOML with names in it,
 into exactly the tree this page describes, and `tapmux-conf decompile` turns a tree back;
 `tapmux-sim --config FILE.toml` runs a script on one and `tapmux-sim --lint FILE.toml` checks one
-(the [README](../README.md#tapmux-conf-the-readable-configuration) describes the format and the
+([tapmux-conf.md](tapmux-conf.md) describes the format and the
 tools). The tables above name the field that gives each value; every value may also be given by its
 registry name, in the table where it lives, as the registry holds it (`KeyMode = 2`). The settings
 are the table `[settings]`, a binding is `[key.KEY]` (KEY a name of the key table `keys = [...]`, or
