@@ -10,6 +10,7 @@
 // output.
 #include "tools/checker/config_file.h"
 #include "tools/checker/lint.h"
+#include "tools/files/read_file.h"
 #include "tools/names/notes.h"
 #include "tools/scenario/diagnostic.h"
 #include "tools/scenario/expect.h"
@@ -44,11 +45,9 @@ BadInput At(const std::string& file, size_t line, const std::string& what) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadInput{path + ": cannot be read"};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes, error;
+  if (!files::ReadFile(path, &bytes, &error)) throw BadInput{error};
+  return bytes;
 }
 
 // A configuration file, .reg or readable by its form; a readable one is
@@ -214,12 +213,19 @@ void Warn(const Input& in) {
 }
 
 // --timeline: the file must take the picture, which is drawn after the run
-// (a run that halts leaves no file it did not find).
-void CheckWritable(const std::string& path) {
+// (a run that halts leaves no file it did not find), and be none of the
+// files the run reads.
+void CheckWritable(const sim::Arguments& args) {
+  const std::string& path = args.timeline;
   if (path.empty()) return;
-  bool existed = std::ifstream(path).good();
-  if (!std::ofstream(path, std::ios::binary | std::ios::app)) throw BadInput{path + ": cannot be written"};
-  if (!existed) std::remove(path.c_str());
+  std::vector<std::string> read = {args.script};
+  for (auto* names : {&args.configFiles, &args.registryFiles}) read.insert(read.end(), names->begin(), names->end());
+  for (const std::string& input : read)
+    if (files::SameFile(path, input))
+      throw BadInput{"--timeline " + path + ": is " + (input == args.script ? "the script" : "the configuration " + input) +
+                     ", which the picture would overwrite"};
+  std::string error;
+  if (!files::IsWritableFile(path, &error)) throw BadInput{error};
 }
 
 void DrawTimeline(const sim::Arguments& args, const Input& in, const std::string& text, const sim::Outcome& outcome) {
@@ -242,7 +248,7 @@ int Main(int argc, char** argv) {
   if (args.lint) return Lint(args);
   if (args.tour) return Tour(args);
   Input in = ReadInput(args, text);
-  CheckWritable(args.timeline);
+  CheckWritable(args);
   Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {

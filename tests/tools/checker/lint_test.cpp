@@ -7,9 +7,8 @@
 // differs from it is a finding naming both places.
 #include "tools/checker/config_file.h"
 #include "tools/checker/lint.h"
+#include "tests/tools/source_file.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,8 @@ std::vector<std::string> Texts(const std::vector<sim::Finding>& findings) {
 }
 
 std::vector<std::string> Lint(const std::string& file) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  sim::ConfigFile config = sim::ReadConfig(file, bytes.str(), sim::IsReadable(file, bytes.str()));
+  std::string bytes = SourceFile(file);
+  sim::ConfigFile config = sim::ReadConfig(file, bytes, sim::IsReadable(file, bytes));
   return Texts(sim::LintConfigs({config}, {kKeys, "", 0}, TAPMUX_EXPLAIN_MODULE_PATH));
 }
 

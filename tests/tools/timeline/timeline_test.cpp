@@ -7,11 +7,11 @@
 #include "tools/timeline/timeline.h"
 #include "tools/timeline/timeline_svg.h"
 #include "tests/tools/timeline/xml_reader.h"
+#include "tests/tools/source_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -324,8 +324,7 @@ TEST(TimelineTest, Ranges) {
 // The README's picture: no two texts overlap (each as wide as the
 // monospaced font makes it, 0.6 em a character, from its baseline up).
 TEST(TimelineTest, TheExamplePictureHasNoTextOverTheOther) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/docs/timeline-example.svg", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = SourceFile("docs/timeline-example.svg");
   xml::Node root;
   std::string error;
   ASSERT_TRUE(xml::Read(text, &root, &error)) << error;
