@@ -17,6 +17,7 @@
 #include "tools/scenario/script.h"
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
+#include "tools/simulation/platform_functions.h"
 #include "tools/simulation/run.h"
 #include "tools/tapmux-sim/arguments.h"
 #include "tools/tapmux-sim/tour.h"
@@ -154,20 +155,37 @@ std::vector<sim::ConfigFile> ConfigFiles(const sim::Arguments& args, bool stopAt
   return files;
 }
 
+// The script, its key names read in the configuration's key table when it
+// gives one, else in its keys line's, else in --keys'.
+sim::Script ParsedScript(const sim::Arguments& args, const std::string& text, const sim::ConfigFile* configured,
+                         const sim::KeyNames& given) {
+  sim::ScriptContext context;
+  context.functions = sim::PlatformFunctions();
+  context.keys = configured ? &configured->keys : nullptr;
+  context.defaultKeys = given.empty() ? nullptr : &given;
+  context.keysPlace = configured ? sim::KeyTablePlace(*configured) : "--keys";
+  sim::Script script;
+  std::string error;
+  if (!sim::ParseScript(args.script.empty() ? "" : text, args.script, &script, &error, context))
+    throw BadInput{error, false, true};
+  return script;
+}
+
 // The script and what its run needs, all checked before anything runs.
 // The script, or with --dump alone a script of the --keys key table. The
-// host's key table is the script's, else --keys, else the first a readable
-// configuration gives.
+// host's key table is the first a configuration gives, else the script's,
+// else --keys; the script's key names are read in it, and a keys line or
+// --keys that differs from a configuration's is a warning.
 Input ReadInput(const sim::Arguments& args, const std::string& text) {
   Input in;
-  std::string error;
-  bool scripted = !args.script.empty();
-  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error, false, true};
-  if (in.script.keysLine != 0)
-    in.keys = {in.script.keys, args.script, (size_t)in.script.keysLine};
-  else
-    in.keys.names = KeysOption(args.keys);
   in.files = ConfigFiles(args, true);
+  const sim::ConfigFile* configured = sim::KeyTableFile(in.files);
+  sim::KeyNames given = KeysOption(args.keys);
+  in.script = ParsedScript(args, text, configured, given);
+  if (in.script.keysLine != 0)
+    in.keys = {in.script.keys, args.script, (size_t)in.script.keysLine, true};
+  else
+    in.keys = {given, "", 0, true};
   in.script.keys = sim::HostKeyTable(in.files, in.keys);
   for (auto& file : in.files) in.options.registry.push_back(file.reg);
   CheckRegistry(in.script, args.script, in.options.registry);

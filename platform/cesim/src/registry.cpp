@@ -260,15 +260,14 @@ void DeleteKey(const std::shared_ptr<Key>& key) {
 }
 
 Value* FindValue(Key& key, const std::u16string& name) {
-  std::u16string folded = Fold(name);
-  for (auto& value : key.values)
-    if (Fold(value.name) == folded) return &value;
-  return nullptr;
+  auto at = key.valueAt.find(Fold(name));
+  return at == key.valueAt.end() ? nullptr : &key.values[at->second];
 }
 
 void SetValue(Key& key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
   Value* value = FindValue(key, name);
   if (!value) {
+    key.valueAt[Fold(name)] = key.values.size();
     key.values.push_back(Value{name, REG_NONE, {}});
     value = &key.values.back();
   }
@@ -278,9 +277,12 @@ void SetValue(Key& key, const std::u16string& name, DWORD type, std::vector<BYTE
 }
 
 bool DeleteValue(Key& key, const std::u16string& name) {
-  Value* value = FindValue(key, name);
-  if (!value) return false;
-  key.values.erase(key.values.begin() + (value - key.values.data()));
+  auto at = key.valueAt.find(Fold(name));
+  if (at == key.valueAt.end()) return false;
+  size_t place = at->second;
+  key.valueAt.erase(at);
+  key.values.erase(key.values.begin() + (std::ptrdiff_t)place);
+  for (size_t i = place; i < key.values.size(); i++) key.valueAt[Fold(key.values[i].name)] = i;
   Notify(&key, REG_NOTIFY_CHANGE_LAST_SET);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cesim::reg::store {
@@ -28,6 +29,9 @@ struct Key {
   Key* parent = nullptr;  // null for a root and for a deleted key
   bool deleted = false;
   std::vector<Value> values;  // in creation order
+  // Each value's place in `values`, by upper-cased name: a lookup costs the
+  // same however many values the key holds.
+  std::unordered_map<std::u16string, size_t> valueAt;
   // By upper-cased name: the map's order is the enumeration order.
   std::map<std::u16string, std::shared_ptr<Key>> subkeys;
 };
