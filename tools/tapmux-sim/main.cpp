@@ -250,10 +250,13 @@ void DrawTimeline(const sim::Arguments& args, const Input& in, const std::string
   if (args.timeline.empty()) return;
   sim::Timeline timeline = sim::CollectTimeline({in.script, args.script, text, outcome, args.boot});
   std::string error;
-  if (!args.timelineRange.empty()) sim::ReadTimeRange(args.timelineRange, &timeline.from, &timeline.to, &error);
+  int64_t from = timeline.from, to = timeline.to;
+  if (!args.timelineRange.empty() &&
+      !(sim::ReadTimeRange(args.timelineRange, &from, &to, &error) && sim::RangeInRun(timeline, &from, &to, &error)))
+    throw BadInput{error};
+  std::string svg = sim::TimelineSvg(timeline, from, to);
   std::ofstream out(args.timeline, std::ios::binary | std::ios::trunc);
-  if (!(out << sim::TimelineSvg(timeline, timeline.from, timeline.to)) || !out.flush())
-    throw BadInput{args.timeline + ": cannot be written"};
+  if (!(out << svg) || !out.flush()) throw BadInput{args.timeline + ": cannot be written"};
 }
 
 int Main(int argc, char** argv) {
