@@ -17,6 +17,7 @@
 #include "tools/scenario/script.h"
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
+#include "tools/simulation/module_check.h"
 #include "tools/simulation/platform_functions.h"
 #include "tools/simulation/run.h"
 #include "tools/tapmux-sim/arguments.h"
@@ -139,7 +140,13 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   return args;
 }
 
-std::string ModulePath(const sim::Arguments& args) { return args.module.empty() ? TAPMUX_MODULE_PATH : args.module; }
+// The build's own module, or the one --module names, checked to be one.
+std::string ModulePath(const sim::Arguments& args) {
+  if (args.module.empty()) return TAPMUX_MODULE_PATH;
+  std::string file = sim::ModuleFile(args.module), error;
+  if (!sim::CheckModule(file, args.module, &error)) throw BadInput{"--module " + error};
+  return file;
+}
 
 struct Input {
   sim::Script script;
