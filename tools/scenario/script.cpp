@@ -115,8 +115,8 @@ std::string Bound(int64_t n, bool hex) {
   return text;
 }
 
-// A number from `low` to `high`, read from `word` of the line (its text
-// `text`, at `at`); the message of one outside names the range.
+// The number `text`, which stands at `at` on the line, from `low` to `high`;
+// the message of one outside names the range.
 int64_t Ranged(const std::string& text, size_t at, int64_t low, int64_t high, const std::string& what,
                bool hex = false) {
   int64_t value = 0;
