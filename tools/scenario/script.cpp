@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -110,9 +109,9 @@ bool IsNumeral(const std::string& text) {
 
 std::string Bound(int64_t n, bool hex) {
   if (!hex || n <= 0) return std::to_string(n);
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llX", (unsigned long long)n);
-  return text;
+  std::string digits;
+  for (uint64_t rest = (uint64_t)n; rest != 0; rest >>= 4) digits.insert(digits.begin(), "0123456789ABCDEF"[rest & 15]);
+  return "0x" + digits;
 }
 
 // The number `text`, which stands at `at` on the line, from `low` to `high`;
