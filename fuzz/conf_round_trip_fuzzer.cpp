@@ -36,8 +36,11 @@ const std::vector<std::string> TextWords = {"", "x", "X", "\\Windows\\camera.exe
                                             "Inbox", "-video", "1 a", "*", "#2", "FN+Up"};
 const std::vector<std::string> KeyWords = {"Up", "Down", "Camera", "FUNC", "#2", "#-1", "#11", "FN+Up", "FN+#2"};
 const std::vector<std::string> KeySlips = {"camera", "FN+", "#x", "A"};
+// Slips of a field's name; among them a field given again in quotes (the
+// same key to TOML), a dotted name and one deeper than the format reads.
 const std::vector<std::string> Slips = {"remapp", "clik", "acton", "ActonType", "Keycode", "keys", "key",
-                                        "settings", "when", "active", "action"};
+                                        "settings", "when", "active", "action", "\"remap\"", "\"ActionType\"",
+                                        "click.ActionType", "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o"};
 
 std::string Pick(FuzzedDataProvider& in, const std::vector<std::string>& words) {
   return words[in.ConsumeIntegralInRange<size_t>(0, words.size() - 1)];

@@ -78,9 +78,9 @@ void SetDisplayOrientation(int degrees) {
 }
 
 bool SetDataConnections(size_t count) {
-  bool fewer = cesim::ras::Active().size() <= count;
-  while (cesim::ras::Active().size() < count) cesim::ras::Add(u"Internet");
-  return fewer;
+  size_t active = cesim::ras::Active().size();
+  for (size_t added = active; added < count; added++) cesim::ras::Add(u"Internet");
+  return active <= count;
 }
 
 void SetPowerState(DWORD flags) {

@@ -10,12 +10,14 @@
 // Exit code 0: no unlisted difference; 1: some; 2: bad use.
 #include "tests/reg_differential/cases.h"
 #include "tests/reg_differential/tree_dump.h"
+#include "tools/files/read_file.h"
 
 #include "cesim/device.h"
 #include "cesim/registry.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -30,11 +32,17 @@ const char* const kRoots[] = {"HKCU", "HKLM"};
 
 HKEY RootOf(const std::string& label) { return label == "HKCU" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
+// The most this test reads of a file: Windows' tree of every case, which
+// grows with the count of generated cases, well past what a tool reads.
+const size_t kMostBytes = 256u << 20;
+
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes, error;
+  if (!files::ReadFile(path, &bytes, &error, kMostBytes)) {
+    std::fprintf(stderr, "reg_differential: %s\n", error.c_str());
+    std::exit(2);
+  }
+  return bytes;
 }
 
 // The path a dump line is about: its second word.

@@ -75,41 +75,44 @@ std::string Place(const std::string& file, size_t line, size_t column) {
   return file + ":" + std::to_string(line ? line : 1) + ":" + std::to_string(column ? column : 1);
 }
 
-// The readable files whose key table differs from the one the check goes
-// by: at the given keys line when there is one (those findings have its
-// file), else at each such file's table.
+Finding KeyTableFinding(const std::string& file, size_t line, size_t column, const std::string& reason) {
+  Finding f;
+  f.severity = Severity::Warning;
+  f.fix = "make the two the same";
+  f.file = file;
+  f.line = line;
+  f.column = column;
+  f.reason = reason;
+  return f;
+}
+
+// The key tables that differ from the one the check goes by (`table`): the
+// given one, when a file's counts (at the given keys line, or at the file's
+// table for --keys), and every other file's, at its table.
 std::vector<Finding> KeyTableFindings(const std::vector<ConfigFile>& files, const GivenKeys& keys,
                                       const KeyNames& table) {
   std::vector<Finding> out;
-  const ConfigFile* first = nullptr;
+  const ConfigFile* counts = keys.yields || keys.names.empty() ? KeyTableFile(files) : nullptr;
+  if (counts && !keys.names.empty()) {
+    std::string difference = KeyTableDifference(keys.names, counts->keys);
+    if (!difference.empty() && !keys.file.empty())
+      out.push_back(KeyTableFinding(keys.file, keys.line, 1,
+                                    "this keys line differs from the key table of " + KeyTablePlace(*counts) + ": " +
+                                        difference + "; the run's host has that one, and the script's key names are "
+                                        "read in it"));
+    else if (!difference.empty())
+      out.push_back(KeyTableFinding(counts->reg.name, counts->keysLine, counts->keysColumn,
+                                    "this key table differs from --keys: " + KeyTableDifference(counts->keys, keys.names) +
+                                        "; the run goes by this one"));
+  }
   for (const ConfigFile& file : files) {
-    if (!file.errors.empty() || file.keys.empty()) continue;
-    if (keys.names.empty() && first == nullptr) {
-      first = &file;
-      continue;
-    }
-    Finding f;
-    f.severity = Severity::Warning;
-    f.fix = "make the two the same";
-    if (!keys.file.empty()) {
-      std::string difference = KeyTableDifference(keys.names, file.keys);
-      if (difference.empty()) continue;
-      f.file = keys.file;
-      f.line = keys.line;
-      f.reason = "this keys line differs from the key table of " + Place(file.reg.name, file.keysLine, file.keysColumn) +
-                 ": " + difference + "; the run's host has this one";
-    } else {
-      std::string difference = KeyTableDifference(file.keys, table);
-      if (difference.empty()) continue;
-      f.file = file.reg.name;
-      f.line = file.keysLine;
-      f.column = file.keysColumn;
-      f.reason = "this key table differs from " +
-                 (keys.names.empty() ? "the one of " + Place(first->reg.name, first->keysLine, first->keysColumn)
-                                     : std::string("--keys")) +
-                 ": " + difference + "; the check goes by that one";
-    }
-    out.push_back(f);
+    if (!file.errors.empty() || file.keys.empty() || &file == counts) continue;
+    std::string difference = KeyTableDifference(file.keys, table);
+    if (difference.empty()) continue;
+    out.push_back(KeyTableFinding(file.reg.name, file.keysLine, file.keysColumn,
+                                  "this key table differs from " +
+                                      (counts ? "the one of " + KeyTablePlace(*counts) : std::string("--keys")) + ": " +
+                                      difference + "; the check goes by that one"));
   }
   return out;
 }
@@ -163,11 +166,18 @@ ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool re
   return file;
 }
 
-KeyNames HostKeyTable(const std::vector<ConfigFile>& files, const GivenKeys& keys) {
-  if (!keys.names.empty()) return keys.names;
+const ConfigFile* KeyTableFile(const std::vector<ConfigFile>& files) {
   for (const ConfigFile& file : files)
-    if (file.errors.empty() && !file.keys.empty()) return file.keys;
-  return {};
+    if (file.errors.empty() && !file.keys.empty()) return &file;
+  return nullptr;
+}
+
+std::string KeyTablePlace(const ConfigFile& file) { return Place(file.reg.name, file.keysLine, file.keysColumn); }
+
+KeyNames HostKeyTable(const std::vector<ConfigFile>& files, const GivenKeys& keys) {
+  if (!keys.names.empty() && !keys.yields) return keys.names;
+  const ConfigFile* file = KeyTableFile(files);
+  return file ? file->keys : keys.names;
 }
 
 std::vector<Finding> LintConfigs(const std::vector<ConfigFile>& files, const GivenKeys& keys,

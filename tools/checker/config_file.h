@@ -37,27 +37,38 @@ bool IsReadable(const std::string& name, const std::string& bytes);
 // The file `name` whose bytes are `bytes`, compiled when it is `readable`.
 ConfigFile ReadConfig(const std::string& name, const std::string& bytes, bool readable);
 
-// The key table a check or a run goes by when it is not a file's: a
-// script's keys line (`file` and `line`) or --keys (no file).
+// The key table a check or a run is given besides the files': a script's
+// keys line (`file` and `line`) or --keys (no file).
 struct GivenKeys {
   KeyNames names;  // empty: none given
   std::string file;
   size_t line = 0;
+  // A run's: the key table of the first readable file that gives one is the
+  // host's, and this one is compared with it. Otherwise (a check) this one
+  // is the table the check goes by.
+  bool yields = false;
 };
+
+// The first file whose key table counts (a readable one without errors, or
+// a .reg file that names its table in a comment); null when none gives one.
+const ConfigFile* KeyTableFile(const std::vector<ConfigFile>& files);
+
+// "FILE:LINE:COLUMN" of the file's key table.
+std::string KeyTablePlace(const ConfigFile& file);
 
 // The checker's findings (lint.h) for `files`, imported in order as Windows
 // imports them (a file with compile errors is left out), file by file: a
 // readable file's compile errors, or its findings at its lines and columns
 // in their order, without those about how a .reg file writes its text, and
-// with the fixes the format says in its own words. The key table is the
-// one given, else the first a readable file gives; a readable file whose
-// table differs from it is a finding (at the given keys line when there is
-// one, which then comes first, else at the file's).
+// with the fixes the format says in its own words. The key table is
+// HostKeyTable's; a table that differs from it is a finding: the given keys
+// line's (which then comes first), or at the file's table.
 std::vector<Finding> LintConfigs(const std::vector<ConfigFile>& files, const GivenKeys& keys,
                                  const std::string& modulePath);
 
-// The key table a run's host has: the one given, else the first a readable
-// file gives.
+// The key table a check goes by, or a run's host has: the one given, else
+// the first a file gives; for a run (`yields`) the first a file gives, else
+// the one given.
 KeyNames HostKeyTable(const std::vector<ConfigFile>& files, const GivenKeys& keys);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "tools/checker/config_file.h"
 #include "tools/scenario/script.h"
+#include "tools/simulation/platform_functions.h"
 
 #include <sstream>
 
@@ -30,6 +31,15 @@ const std::vector<DiagnosticExample>& DiagnosticExamples() {
        "give all of the key's fields under one [key.Up]"},
       {kCompiler, "a field given twice", E, "f.toml", "keys = [\"Up\"]\n[key.Up]\nclick = \"close\"\nclick = \"close\"\n",
        "", "given twice", ""},
+      {kCompiler, "a field given twice in an inline table", E, "f.toml",
+       "keys = [\"Up\"]\n[key.Up]\nclick = { type = \"Hello\", type = \"Bye\" }\n", "", "given twice: first at column",
+       ""},
+      {kCompiler, "a value given fields later", E, "f.toml",
+       "keys = [\"Up\"]\n[key.Up]\nremap = \"Down\"\nremap.repeat = 100\n", "", "as a value, then here as a table",
+       "give each field once, in its own table: repeat = 100 beside remap"},
+      {kCompiler, "a name deeper than the format goes", E, "f.toml",
+       "[key.Up.when.click.a.b.c.d.e.f.g.h.i.j.k.l.m]\n", "", "levels deep",
+       "the format's names are key, the key, when, a gesture and its field"},
       {kCompiler, "a window rule's table without its double brackets", E, "f.toml",
        "keys = [\"Up\"]\n[[key.Up.when]]\nclass = \"A\"\n[key.Up.when]\nclass = \"B\"\n", "", "makes a table of", ""},
       {kCompiler, "a Windows path in double quotes", E, "f.toml",
@@ -303,6 +313,11 @@ const std::vector<DiagnosticExample>& DiagnosticExamples() {
       {kScript, "an unknown command", E, "s.sim", "100 dwn 3\n", "", "unknown command", ""},
       {kScript, "a time that goes back", E, "s.sim", "100 lock on\n50 lock off\n", "", "goes back",
        "times never go back: write +N for a time after the line before"},
+      {kScript, "a number outside its range", E, "s.sim", "keys Up Camera\n4294967296 down Camera\n", "",
+       "expected a time from 0 to 2147483647 ms", "each number's range is given: a time, a key index or an event "
+       "type in 32 bits, at most 64 data connections"},
+      {kScript, "an unknown platform function", E, "s.sim", "100 fail RegOpenKeyEx\n", "",
+       "unknown platform function", "the name of a platform function cesim answers, as cesim/ce.h declares it"},
   };
   return examples;
 }
@@ -312,7 +327,9 @@ std::vector<std::string> ExampleDiagnostics(const DiagnosticExample& example, co
   if (file.size() > 4 && file.compare(file.size() - 4, 4, ".sim") == 0) {
     Script script;
     std::string error;
-    if (ParseScript(example.input, file, &script, &error)) return {};
+    ScriptContext context;
+    context.functions = PlatformFunctions();
+    if (ParseScript(example.input, file, &script, &error, context)) return {};
     return {error};
   }
   Script keys;

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace sim {
 namespace {
@@ -35,8 +37,12 @@ struct Key {
   std::string name;
   size_t file = 0, line = 0;
   std::vector<std::pair<size_t, size_t>> sections;  // (file, line) of each [KEY] line that names it
-  std::vector<Value> values;
-  std::vector<std::unique_ptr<Key>> children;
+  std::vector<Value> values;                        // in the order last set
+  std::vector<std::unique_ptr<Key>> children;       // in the order made
+  // By folded name, so that a key of many values or subkeys is read in
+  // time proportional to them: each value's place in `values`, each child.
+  std::unordered_map<std::string, size_t> valueAt;
+  std::unordered_map<std::string, Key*> childAt;
 };
 
 std::string Fold(std::string s) {
@@ -47,16 +53,24 @@ std::string Fold(std::string s) {
 
 bool Same(const std::string& a, const std::string& b) { return Fold(a) == Fold(b); }
 
-Key* Child(Key& key, const std::string& name) {
-  for (auto& child : key.children)
-    if (Same(child->name, name)) return child.get();
-  return nullptr;
+Key* Child(const Key& key, const std::string& name) {
+  auto child = key.childAt.find(Fold(name));
+  return child == key.childAt.end() ? nullptr : child->second;
 }
 
 const Value* ValueOf(const Key& key, const std::string& name) {
-  for (const Value& v : key.values)
-    if (Same(v.name, name)) return &v;
-  return nullptr;
+  auto at = key.valueAt.find(Fold(name));
+  return at == key.valueAt.end() ? nullptr : &key.values[at->second];
+}
+
+// Removes the value `name` (folded) if the key has it; those after it move up.
+void RemoveValue(Key& key, const std::string& folded) {
+  auto at = key.valueAt.find(folded);
+  if (at == key.valueAt.end()) return;
+  size_t place = at->second;
+  key.valueAt.erase(at);
+  key.values.erase(key.values.begin() + (std::ptrdiff_t)place);
+  for (size_t i = place; i < key.values.size(); i++) key.valueAt[Fold(key.values[i].name)] = i;
 }
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
@@ -97,6 +111,7 @@ void Apply(Key& machine, const std::vector<cesim::reg::LineRecord>& records, siz
         }
         key->children.push_back(std::make_unique<Key>());
         child = key->children.back().get();
+        key->childAt[Fold(name)] = child;
         child->name = name;
         child->file = file;
         child->line = r.line;
@@ -106,18 +121,18 @@ void Apply(Key& machine, const std::vector<cesim::reg::LineRecord>& records, siz
     }
     if (gone) continue;
     std::string name = text::Narrow(r.name);
-    auto& values = key->values;
-    auto same = [&](const Value& v) { return Same(v.name, name); };
     switch (r.kind) {
       case cesim::reg::LineRecord::CreateKey: key->sections.push_back({file, r.line}); break;
       case cesim::reg::LineRecord::DeleteKey:
-        if (parent != nullptr)
+        if (parent != nullptr) {
+          parent->childAt.erase(Fold(key->name));
           parent->children.erase(std::find_if(parent->children.begin(), parent->children.end(),
                                               [&](const std::unique_ptr<Key>& k) { return k.get() == key; }));
+        }
         break;
       case cesim::reg::LineRecord::SetValue: {
-        auto before = std::find_if(values.begin(), values.end(), same);
-        if (before != values.end() && before->file == file) {
+        const Value* before = ValueOf(*key, name);
+        if (before != nullptr && before->file == file) {
           std::string path;
           for (const std::u16string& part : r.path) path += (path.empty() ? "" : "\\") + text::Narrow(part);
           Finding f;
@@ -136,13 +151,12 @@ void Apply(Key& machine, const std::vector<cesim::reg::LineRecord>& records, siz
                     std::to_string(lines[1]) + ": make it one, each value once";
           twice->push_back(f);
         }
-        values.erase(std::remove_if(values.begin(), values.end(), same), values.end());
-        values.push_back({name, r.type, r.data, file, r.line});
+        RemoveValue(*key, Fold(name));
+        key->valueAt[Fold(name)] = key->values.size();
+        key->values.push_back({name, r.type, r.data, file, r.line});
         break;
       }
-      case cesim::reg::LineRecord::DeleteValue:
-        values.erase(std::remove_if(values.begin(), values.end(), same), values.end());
-        break;
+      case cesim::reg::LineRecord::DeleteValue: RemoveValue(*key, Fold(name)); break;
     }
   }
 }
@@ -353,7 +367,8 @@ class Walk {
       if (nothing) outside += ", which does nothing";
       std::string choices = Choices(row.name);
       Add((text != nullptr && text->outsideFails) || nothing ? Severity::Error : Severity::Warning, v.file, v.line, path,
-          Quote(v.name) + " is " + std::to_string(value) + ", outside " + reference::RangeWords(def) +
+          Quote(v.name) + " is " + std::to_string(value) + ", outside " +
+              (value > def.High ? reference::BoundWords(def) : reference::RangeWords(def)) +
               (outside.empty() ? "" : ": " + outside),
           nothing ? (row.name == "KeyCode" ? "write the virtual key, 1 to 254, or -1 to send nothing"
                                            : "write the virtual key the key becomes, 1 to 254, or -1 to send nothing")
@@ -512,18 +527,28 @@ class Walk {
              std::none_of(binding.rules.begin(), binding.rules.end(),
                           [](const DumpedRule& r) { return r.values.Number("ProcessKey") != 0; }))
       Add(Severity::Warning, key.file, key.line, path, "the key passes everywhere: no rule has \"ProcessKey\"=dword:00000001");
+    FirstRules firsts;
+    for (size_t i = 0; i < binding.rules.size(); i++) firsts.emplace(MatchOf(binding.rules[i]), i);
     for (size_t i = 0; i < binding.rules.size(); i++) {
       const DumpedRule& rule = binding.rules[i];
-      const Key* ruleKey = nullptr;
-      for (auto& child : key.children)
-        if (!rule.name.empty() && Same(child->name, rule.name)) ruleKey = child.get();
-      if (ruleKey != nullptr) Rule(*ruleKey, path + "\\" + ruleKey->name, rule, binding, i);
+      const Key* ruleKey = rule.name.empty() ? nullptr : Child(key, rule.name);
+      if (ruleKey != nullptr) Rule(*ruleKey, path + "\\" + ruleKey->name, rule, binding, i, firsts);
     }
+  }
+
+  // The first rule of a binding with each match: by match type and text (a
+  // process's folded, as the module compares it).
+  typedef std::map<std::pair<long, std::string>, size_t> FirstRules;
+  static std::pair<long, std::string> MatchOf(const DumpedRule& rule) {
+    long match = rule.values.Number("MatchType");
+    std::string text = rule.values.Text("WindowText");
+    return {match, match == 2 ? Fold(text) : text};
   }
 
   // ------------------------------------------------------------- rules
 
-  void Rule(const Key& key, const std::string& path, const DumpedRule& rule, const DumpedBinding& binding, size_t at) {
+  void Rule(const Key& key, const std::string& path, const DumpedRule& rule, const DumpedBinding& binding, size_t at,
+            const FirstRules& firsts) {
     long mode = rule.values.Number("KeyMode");
     std::vector<std::string> unused;
     if (mode != 1) unused = {"KeyMapCode", "KeyRepeatInterval"};
@@ -532,7 +557,7 @@ class Walk {
     bool fallback = rule.name == reference::FallbackRuleName();
     long match = rule.values.Number("MatchType");
     std::string text = rule.values.Text("WindowText");
-    if (!fallback && match >= 0 && match <= 2) Chosen(key, path, binding, at, match, text);
+    if (!fallback && match >= 0 && match <= 2) Chosen(key, path, binding, at, match, text, firsts);
     bool takes = rule.values.Number("ProcessKey") != 0;
     bool acts = mode == 1 || !rule.actions.empty();
     if (!takes && acts)
@@ -557,7 +582,7 @@ class Walk {
 
   // Whether the rule can ever be chosen.
   void Chosen(const Key& key, const std::string& path, const DumpedBinding& binding, size_t at, long match,
-              const std::string& text) {
+              const std::string& text, const FirstRules& firsts) {
     static const char* const kinds[3] = {"class", "title", "process"};
     std::u16string units = text::Widen(text);
     const Value* written = ValueOf(key, "WindowText");
@@ -578,17 +603,13 @@ class Walk {
     } else if (match == 2 && units.size() >= 100) {
       AddAt(Severity::Error, key, "WindowText", path, "a process name of 100 characters or more never matches");
     }
-    for (size_t i = 0; i < at; i++) {
-      const DumpedRule& earlier = binding.rules[i];
-      std::string other = earlier.values.Text("WindowText");
-      if (earlier.values.Number("MatchType") == match && !text.empty() &&
-          (match == 2 ? Same(other, text) : other == text)) {
-        AddAt(Severity::Error, key, "WindowText", path,
-              "never chosen: the rule " + Quote(earlier.name) + " before it has the same " + kinds[match] + " " +
-                  trace::QuoteUtf8(other),
-              "leave it out, or merge it into " + Quote(earlier.name));
-        break;
-      }
+    auto first = firsts.find(MatchOf(binding.rules[at]));
+    if (!text.empty() && first != firsts.end() && first->second < at) {
+      const DumpedRule& earlier = binding.rules[first->second];
+      AddAt(Severity::Error, key, "WindowText", path,
+            "never chosen: the rule " + Quote(earlier.name) + " before it has the same " + kinds[match] + " " +
+                trace::QuoteUtf8(earlier.values.Text("WindowText")),
+            "leave it out, or merge it into " + Quote(earlier.name));
     }
   }
 

@@ -10,6 +10,7 @@
 // Usage: configuration-reference > docs/configuration.md
 #include "tools/checker/diagnostics.h"
 #include "tools/configuration-reference/readable_fields.h"
+#include "tools/files/read_file.h"
 #include "tools/names/value_texts.h"
 
 #include "tools/names/notes.h"
@@ -17,7 +18,6 @@
 #include "tools/tapmux-conf/format.h"
 
 #include <cctype>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -276,14 +276,12 @@ std::string Replace(std::string text) {
 // A file of the source tree, whole, as a fenced block of `language`;
 // false when it cannot be read.
 bool Listing(std::ostream& out, const std::string& path, const std::string& language) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    std::cerr << "configuration-reference: error: " << path << " cannot be read\n";
+  std::string text, error;
+  if (!files::ReadFile(std::string(TAPMUX_SOURCE_DIR) + "/" + path, &text, &error)) {
+    std::cerr << "configuration-reference: error: " << error << "\n";
     return false;
   }
-  out << "### " << path << "\n\n```" << language << "\n" << text.str() << "```\n\n";
+  out << "### " << path << "\n\n```" << language << "\n" << text << "```\n\n";
   return true;
 }
 

@@ -173,6 +173,12 @@ std::string RangeWords(const ValueDef& def) {
   return words;
 }
 
+std::string BoundWords(const ValueDef& def) {
+  std::string words = std::to_string(def.Low) + " to " + std::to_string(def.High);
+  if (def.Also != 0) words += ", or " + std::to_string(def.Also);
+  return words;
+}
+
 bool InRange(const ValueDef& def, long long value) {
   return (value >= def.Low && value <= def.High) || (def.Also != 0 && value == def.Also);
 }

@@ -53,8 +53,11 @@ std::string FallbackRuleName();
 
 // "a number", "a flag", "a string", "a string with escapes".
 std::string KindWords(int kind);
-// The range in words: "0 to 2147483647", "every number", "1 to 254, or -1".
+// The range in words: "0 or more", "any", "1 to 254, or -1".
 std::string RangeWords(const ValueDef& def);
+// The range by its two ends, "0 to 2147483647", for a value past its top,
+// where "0 or more" would read wrong.
+std::string BoundWords(const ValueDef& def);
 bool InRange(const ValueDef& def, long long value);
 
 }  // namespace reference

@@ -78,6 +78,13 @@ std::vector<Token> Words(const std::string& text) {
   }
 }
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The text after a UTF-8 byte order mark, which an editor may put first.
+std::string WithoutByteOrderMark(const std::string& text) {
+  return text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text;
+}
+
 bool ParseNumber(const std::string& text, int64_t* value) {
   if (text.empty() || IsBlank(text[0])) return false;
   char* end = nullptr;
@@ -88,11 +95,51 @@ bool ParseNumber(const std::string& text, int64_t* value) {
   return true;
 }
 
-int64_t Number(const std::string& text, const char* what) {
-  int64_t value;
-  if (!ParseNumber(text, &value)) throw BadInput{std::string("expected ") + what + ", not \"" + text + "\""};
+// Whether the text is written as a number, however large: digits after an
+// optional sign, or 0x and hexadecimal digits.
+bool IsNumeral(const std::string& text) {
+  size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  bool hex = text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0;
+  if (hex) at += 2;
+  if (at == text.size()) return false;
+  for (size_t i = at; i < text.size(); i++)
+    if (!(hex ? std::isxdigit((unsigned char)text[i]) : std::isdigit((unsigned char)text[i]))) return false;
+  return true;
+}
+
+std::string Bound(int64_t n, bool hex) {
+  if (!hex || n <= 0) return std::to_string(n);
+  std::string digits;
+  for (uint64_t rest = (uint64_t)n; rest != 0; rest >>= 4) digits.insert(digits.begin(), "0123456789ABCDEF"[rest & 15]);
+  return "0x" + digits;
+}
+
+// The number `text`, which stands at `at` on the line, from `low` to `high`;
+// the message of one outside names the range.
+int64_t Ranged(const std::string& text, size_t at, int64_t low, int64_t high, const std::string& what,
+               bool hex = false) {
+  int64_t value = 0;
+  bool number = ParseNumber(text, &value);
+  if (!number && !IsNumeral(text)) throw BadInput{"expected " + what + ", not \"" + text + "\"", at};
+  if (!number || value < low || value > high)
+    throw BadInput{"expected " + what + " from " + Bound(low, hex) + " to " + Bound(high, hex) + ", not \"" + text + "\"",
+                   at};
   return value;
 }
+
+const int64_t kInt32Low = -2147483647 - 1, kInt32High = 2147483647, kDwordHigh = 0xFFFFFFFF;
+
+// A decimal number of at most kMaxScriptTime; false for a longer one.
+bool ScriptTime(const std::string& digits, int64_t* value) {
+  *value = 0;
+  for (char c : digits) {
+    *value = *value * 10 + (c - '0');
+    if (*value > kMaxScriptTime) return false;
+  }
+  return true;
+}
+
+const std::string kTimeRange = "from 0 to " + std::to_string(kMaxScriptTime) + " ms";
 
 bool IsTime(const std::string& word) {
   size_t start = !word.empty() && word[0] == '+' ? 1 : 0;
@@ -102,19 +149,25 @@ bool IsTime(const std::string& word) {
   return true;
 }
 
-// "N" or "N..M", N and M possibly negative (boot lines).
+// "N" or "N..M", N and M possibly negative (boot lines), each within a
+// script's times either side of 0.
 bool ParseTimeRange(const std::string& word, int64_t* from, int64_t* to) {
   size_t dots = word.find("..");
   std::string a = dots == std::string::npos ? word : word.substr(0, dots);
   std::string b = dots == std::string::npos ? word : word.substr(dots + 2);
+  int64_t* ends[2] = {from, to};
+  int k = 0;
   for (const std::string* part : {&a, &b}) {
     size_t start = !part->empty() && (*part)[0] == '-' ? 1 : 0;
     if (start == part->size()) return false;
     for (size_t i = start; i < part->size(); i++)
       if (!std::isdigit((unsigned char)(*part)[i])) return false;
+    if (!ScriptTime(part->substr(start), ends[k]))
+      throw BadInput{"expected an expectation's time from -" + std::to_string(kMaxScriptTime) + " to " +
+                     std::to_string(kMaxScriptTime) + " ms, not \"" + *part + "\""};
+    if (start == 1) *ends[k] = -*ends[k];
+    k++;
   }
-  *from = std::strtoll(a.c_str(), nullptr, 10);
-  *to = std::strtoll(b.c_str(), nullptr, 10);
   return *from <= *to;
 }
 
@@ -203,7 +256,7 @@ bool NeedsBoot(Op op) {
 
 class Reader {
  public:
-  explicit Reader(Script* script) : script_(script) {}
+  Reader(Script* script, const ScriptContext& context) : script_(script), context_(context) {}
   int LineNumber() const { return line_; }
   // The column of the line that `at` in the text read from it stands at.
   size_t Column(size_t at) const { return indent_ + at + 1; }
@@ -291,8 +344,12 @@ class Reader {
   void Timed(const std::string& text, const std::vector<Token>& words, const std::vector<std::string>& lines,
              size_t& i) {
     const std::string& word = words[0].text;
-    int64_t value = std::strtoll(word.c_str() + (word[0] == '+'), nullptr, 10);
-    int64_t time = word[0] == '+' ? time_ + value : value;
+    bool relative = word[0] == '+';
+    int64_t value = 0;
+    if (!ScriptTime(word.substr(relative ? 1 : 0), &value) || (relative && time_ + value > kMaxScriptTime))
+      throw BadInput{"expected a time " + kTimeRange + ", not \"" + word + "\"" +
+                     (relative ? " after " + std::to_string(time_) : std::string())};
+    int64_t time = relative ? time_ + value : value;
     if (time < time_) throw BadInput{"time " + std::to_string(time) + " goes back before " + std::to_string(time_)};
     if (words.size() < 2) throw BadInput{"a time without a command"};
     time_ = time;
@@ -345,7 +402,7 @@ class Reader {
     } else if (name == "event") {
       count(2);
       c->op = Op::Event;
-      c->value = Number(arg(0), "an event type");
+      c->value = Ranged(arg(0), args[0].at, kInt32Low, kInt32High, "an event type");
       c->key = Key(args[1]);
     } else if (name == "foreground") {
       Foreground(args, c);
@@ -359,7 +416,7 @@ class Reader {
     } else if (name == "ime") {
       count(1);
       c->op = Op::Ime;
-      c->value = Number(arg(0), "an input-method mode");
+      c->value = Ranged(arg(0), args[0].at, 0, kDwordHigh, "an input-method mode");
     } else if (name == "shell-ready" || name == "wm-ready") {
       c->op = name == "shell-ready" ? Op::ShellReady : Op::WmReady;
       c->on = onOff();
@@ -382,8 +439,7 @@ class Reader {
       count(2);
       if (arg(0) != "connections") throw BadInput{"ras takes connections N"};
       c->op = Op::RasConnections;
-      c->value = Number(arg(1), "a connection count");
-      if (c->value < 0) throw BadInput{"a connection count cannot be negative"};
+      c->value = Ranged(arg(1), args[1].at, 0, kMaxConnections, "a connection count");
     } else if (name == "power") {
       Power(args, c);
     } else if (name == "registry") {
@@ -393,11 +449,18 @@ class Reader {
     }
   }
 
+  // The table the script's key names are read in.
+  const std::vector<std::optional<std::string>>& Table() const {
+    if (context_.keys) return *context_.keys;
+    return haveKeys_ || !context_.defaultKeys ? script_->keys : *context_.defaultKeys;
+  }
+  bool GivenTable() const { return context_.keys || (!haveKeys_ && context_.defaultKeys); }
+
   int Key(const Token& word) {
-    int64_t index;
-    if (!word.quoted && ParseNumber(word.text, &index)) return (int)index;
-    for (size_t k = 0; k < script_->keys.size(); k++)
-      if (script_->keys[k] && *script_->keys[k] == word.text) return (int)k;
+    if (!word.quoted && IsNumeral(word.text))
+      return (int)Ranged(word.text, word.at, kInt32Low, kInt32High, "a key index");
+    for (size_t k = 0; k < Table().size(); k++)
+      if (Table()[k] && *Table()[k] == word.text) return (int)k;
     throw BadInput{UnknownKey(word.text), word.at};
   }
 
@@ -406,14 +469,17 @@ class Reader {
     std::string what = "unknown key name \"" + name + "\"";
     std::vector<std::string> names;
     std::string table;
-    for (size_t k = 0; k < script_->keys.size(); k++) {
-      const std::optional<std::string>& key = script_->keys[k];
+    for (size_t k = 0; k < Table().size(); k++) {
+      const std::optional<std::string>& key = Table()[k];
       if (key) names.push_back(*key);
       bool quote = key && (key->empty() || key->find_first_of(" \t") != std::string::npos);
       table += (k ? ", " : "") + std::to_string(k) + " " + (!key ? "-" : quote ? "\"" + *key + "\"" : *key);
     }
+    if (names.empty() && GivenTable())
+      return what + ": the key table of " + context_.keysPlace + " has no names, so keys go by index";
     if (names.empty()) return what + ": the script has no keys line with names, so keys go by index";
-    return what + " (nearest: \"" + names[Nearest(name, names)] + "\"); the key table: " + table;
+    return what + " (nearest: \"" + names[Nearest(name, names)] + "\"); the key table" +
+           (GivenTable() ? " of " + context_.keysPlace : std::string()) + ": " + table;
   }
 
   void Foreground(const std::vector<Token>& args, Command* c) {
@@ -437,7 +503,7 @@ class Reader {
         c->window.process = value;
         haveProcess = true;
       } else if ((key == "style" || key == "exstyle") && eq != std::string::npos) {
-        int64_t bits = Number(value, "a style such as 0x10000");
+        int64_t bits = Ranged(value, word.at + eq + 1, 0, kDwordHigh, "a style such as 0x10000", true);
         (key == "style" ? c->window.style : c->window.exStyle) = (uint32_t)bits;
       } else {
         throw BadInput{"foreground takes class=\"C\" title=\"T\" process=\"P\" [style=0xS] [exstyle=0xE] "
@@ -452,12 +518,15 @@ class Reader {
     if (args.empty()) throw BadInput{"fail takes FUNCTION [from N] [always|once]"};
     c->op = Op::Fail;
     c->name = args[0].text;
+    const std::vector<std::string>& known = context_.functions;
+    if (!known.empty() && std::find(known.begin(), known.end(), c->name) == known.end())
+      throw BadInput{UnknownFunction(c->name), args[0].at};
     c->value = 1;
     c->on = true;
     for (size_t k = 1; k < args.size(); k++) {
       if (args[k].text == "from" && k + 1 < args.size()) {
-        c->value = Number(args[++k].text, "a call number");
-        if (c->value < 1) throw BadInput{"calls are counted from 1"};
+        k++;
+        c->value = Ranged(args[k].text, args[k].at, 1, kDwordHigh, "a call number");
       } else if (args[k].text == "always" || args[k].text == "once") {
         c->on = args[k].text == "always";
       } else {
@@ -484,7 +553,7 @@ class Reader {
       c->value = it->second.second;
     } else if (args.size() == 2 && args[0].text == "tray" && args[1].text.compare(0, 7, "status=") == 0) {
       c->op = Op::BluetoothTray;
-      c->value = Number(args[1].text.substr(7), "a status number");
+      c->value = Ranged(args[1].text.substr(7), args[1].at + 7, kInt32Low, kInt32High, "a status number");
     } else {
       throw BadInput{"bluetooth takes tray status=N, tray none, radio off|connectable|discoverable "
                      "or library present|none|no-getmode|no-setmode"};
@@ -523,13 +592,25 @@ class Reader {
       c->op = Op::PowerQueryFails;
     } else if (args.size() == 2 && args[0].text == "state") {
       c->op = Op::PowerState;
-      c->value = Number(args[1].text, "power state flags such as 0x10000");
+      c->value = Ranged(args[1].text, args[1].at, 0, kDwordHigh, "power state flags such as 0x10000", true);
     } else {
       throw BadInput{"power takes state 0xFLAGS, or query-fails"};
     }
   }
 
+  // A fail line's function that the platform lacks: the nearest names.
+  std::string UnknownFunction(const std::string& name) const {
+    std::string what = "unknown platform function \"" + name + "\"";
+    std::string near = Suggestion(name, context_.functions);
+    if (!near.empty()) return what + " (did you mean \"" + near + "\"?)";
+    std::string list;
+    for (const std::string& nearest : NearestNames(name, context_.functions, 3))
+      list += (list.empty() ? "" : ", ") + ("\"" + nearest + "\"");
+    return what + " (the nearest names: " + list + ")";
+  }
+
   Script* script_;
+  const ScriptContext& context_;
   int line_ = 0;
   size_t indent_ = 0;  // the blanks before the current line's text
   int64_t time_ = 0;
@@ -554,7 +635,8 @@ bool ScriptOptions(const std::string& text, const std::string& fileName, std::ve
                    std::string* error) {
   static const std::string kOptions = "# options:";
   options->clear();
-  std::string first = text.substr(0, text.find('\n'));
+  std::string lines = WithoutByteOrderMark(text);
+  std::string first = lines.substr(0, lines.find('\n'));
   if (first.compare(0, kOptions.size(), kOptions) != 0) return true;
   std::string rest = first.substr(kOptions.size());
   size_t indent = 0;
@@ -585,11 +667,11 @@ bool SplitRegEdit(const std::string& text, std::string* keyLine, std::string* va
   return false;
 }
 
-bool ParseScript(const std::string& text, const std::string& fileName, Script* script,
-                 std::string* error) {
+bool ParseScript(const std::string& text, const std::string& fileName, Script* script, std::string* error,
+                 const ScriptContext& context) {
   *script = Script();
-  Reader reader(script);
-  std::vector<std::string> lines = SplitLines(text);
+  Reader reader(script, context);
+  std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(text));
   try {
     for (size_t i = 0; i < lines.size(); i++) reader.Line(lines, i);
     return true;

@@ -76,10 +76,31 @@ struct Script {
   std::vector<Expectation> expectations;         // in file order
 };
 
-// Reads a script; on bad input returns false with *error, a diagnostic
-// "FILE:LINE:COLUMN: error: what is wrong" (diagnostic.h).
-bool ParseScript(const std::string& text, const std::string& fileName, Script* script,
-                 std::string* error);
+// The bounds of what a script may say, each checked where it is read, with
+// a message that names its range.
+constexpr int64_t kMaxScriptTime = 2147483647;  // ms, 24.8 days: a time, N or +N
+constexpr int64_t kMaxConnections = 64;         // ras connections N
+
+// What the reader checks that it cannot know by itself.
+struct ScriptContext {
+  // The platform functions a fail line may name (refused otherwise, with
+  // the nearest); empty: any name.
+  std::vector<std::string> functions;
+  // The host's key table when it is not the script's keys line (the
+  // configuration's): the script's key names are read in it, and its own
+  // keys line is kept as written, in Script::keys. Null: the keys line's.
+  const std::vector<std::optional<std::string>>* keys = nullptr;
+  // The table the names are read in when the script has no keys line (and
+  // `keys` is null): --keys.
+  const std::vector<std::optional<std::string>>* defaultKeys = nullptr;
+  std::string keysPlace;  // where the table used is given, "f.toml:1:1", for an unknown name
+};
+
+// Reads a script (after a UTF-8 byte order mark, if it has one); on bad
+// input returns false with *error, a diagnostic "FILE:LINE:COLUMN: error:
+// what is wrong" (diagnostic.h).
+bool ParseScript(const std::string& text, const std::string& fileName, Script* script, std::string* error,
+                 const ScriptContext& context = ScriptContext());
 
 // The options a script's first line gives, "# options: --boot --seed 2",
 // as words (double quotes as in script lines); none without such a line.

@@ -6,9 +6,11 @@
 
 #include "tools/scenario/diagnostic.h"
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/utf8.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace conf {
 namespace {
@@ -61,17 +63,17 @@ void CompileList(const Entry& entry, RegKey* key, Context& context) {
     context.Fail(entry.value->at, entry.key + " needs an array of texts, not " + entry.value->TypeName());
     return;
   }
-  std::vector<std::pair<std::u16string, int>> seen;
+  std::unordered_map<std::u16string, int> seen;  // the line of each name, its case folded
   for (const Node& item : entry.value->items) {
     std::u16string name;
     if (!ReadText(item, kValueNameUnits, &name, context)) continue;
-    auto same = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return SameName(s.first, name); });
+    auto same = seen.find(text::AsciiUpper(name));
     if (same != seen.end()) {
       context.Fail(item.at, "listed already, at line " + std::to_string(same->second) +
                                 " (the registry compares these names without regard to case)");
       continue;
     }
-    seen.push_back({name, item.at.line});
+    seen.emplace(text::AsciiUpper(name), item.at.line);
     key->SetText(name, u"", item.at);
   }
 }

@@ -5,8 +5,10 @@
 
 #include "config/key_names.h"
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/utf8.h"
 
+#include <map>
 #include <set>
 
 namespace conf {
@@ -23,10 +25,6 @@ struct WindowRuleKey {
   LONG matchType = -1;
   std::u16string text;
 };
-
-bool SameText(LONG matchType, const std::u16string& a, const std::u16string& b) {
-  return matchType == MatchProcess ? SameName(a, b) : a == b;
-}
 
 std::vector<std::string> RuleFieldNames(const ValueSet& set) {
   std::vector<std::string> names = RawNames(set);
@@ -65,8 +63,9 @@ void CompileMatch(const Entry& entry, const MatchField& match, bool window, Valu
 void CompileLabel(const Entry& entry, bool window, WindowRuleKey* rule, Context& context) {
   if (!window)
     return context.Fail(entry.keyAt, "the key's own rule is its fallback, named \"*\"; name a window rule instead");
-  if (!ReadText(*entry.value, kKeyNameUnits, &rule->label, context)) return;
+  // Its length is checked with its position, which the key's name holds too.
   rule->labelAt = entry.value->at;
+  if (!ReadText(*entry.value, std::u16string::npos, &rule->label, context)) return rule->label.clear();
   if (rule->label.find(u'\\') != std::u16string::npos)
     context.Fail(entry.value->at, "a rule's name cannot hold a backslash: it names a registry key");
   else if (rule->label.find_first_of(u"\r\n") != std::u16string::npos)
@@ -147,15 +146,19 @@ void CompileRule(const Node& table, bool window, const std::set<std::string>& sk
   }
 }
 
+// A rule after an earlier one of the same match: the first rule of each
+// match type and text (a process's compared without regard to case).
 void CheckShadowed(const std::vector<WindowRuleKey>& rules, Context& context) {
-  for (size_t i = 0; i < rules.size(); i++)
-    for (size_t j = 0; rules[i].match != nullptr && j < i; j++)
-      if (rules[j].matchType == rules[i].matchType && SameText(rules[i].matchType, rules[i].text, rules[j].text)) {
-        context.Fail(rules[i].match->keyAt, "this rule is never chosen: the rule at line " +
-                                                std::to_string(rules[j].match ? rules[j].match->keyAt.line : 0) +
-                                                " matches the same " + rules[i].match->key + " first");
-        break;
-      }
+  std::map<std::pair<LONG, std::u16string>, const WindowRuleKey*> first;
+  for (const WindowRuleKey& rule : rules) {
+    if (rule.match == nullptr) continue;
+    std::u16string text = rule.matchType == MatchProcess ? text::AsciiUpper(rule.text) : rule.text;
+    auto earlier = first.emplace(std::make_pair(rule.matchType, text), &rule);
+    if (!earlier.second)
+      context.Fail(rule.match->keyAt, "this rule is never chosen: the rule at line " +
+                                          std::to_string(earlier.first->second->match->keyAt.line) +
+                                          " matches the same " + rule.match->key + " first");
+  }
 }
 
 void CompileWindowRules(const Entry& when, RegKey* key, Context& context) {

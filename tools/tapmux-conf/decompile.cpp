@@ -184,7 +184,7 @@ void Binding(const KeyId& id, const KeyTable& table, Output* out) {
                            std::to_string(table.names.size()) + " keys");
   std::vector<std::u16string> rules = ModuleNames(key.get(), true);
   auto fallback = std::find(rules.begin(), rules.end(), std::u16string(FallbackRuleName));
-  std::vector<Match> matches;
+  Matches matches;
   if (fallback != rules.end()) {
     Lines rule = DecompileRule(path + u"\\" + FallbackRuleName, where + "\\*", false, &matches);
     if (rule.fields.empty()) rule.fields.push_back(std::string(kPassField) + " = false");

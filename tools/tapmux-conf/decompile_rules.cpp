@@ -7,6 +7,7 @@
 #include "tools/tapmux-conf/toml_text.h"
 #include "tools/names/virtual_keys.h"
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/utf8.h"
 
 #include <cstdio>
@@ -100,18 +101,22 @@ std::string HexByte(DWORD code) {
 
 // Why a window rule's match is written by its registry values; empty when
 // it reads as class, title or process.
-std::string Unmatchable(LONG type, const std::u16string& text, const std::vector<Match>& earlier) {
+// The key a match has among Matches.
+std::pair<LONG, std::u16string> MatchKey(LONG type, const std::u16string& text) {
+  return {type, type == MatchProcess ? text::AsciiUpper(text) : text};
+}
+
+std::string Unmatchable(LONG type, const std::u16string& text, const Matches& earlier) {
   if (type < MatchClass || type > MatchProcess) return "MatchType " + std::to_string(type) + " never matches";
   if (text.empty()) return "an empty WindowText never matches";
   if (type == MatchProcess && text.find(u'\\') != std::u16string::npos)
     return "a process rule compares the file name only: a path never matches";
-  for (const Match& match : earlier)
-    if (match.type == type && (type == MatchProcess ? SameName(match.text, text) : match.text == text))
-      return "never chosen: an earlier rule matches the same " + std::string(MatchFields()[type].name);
+  if (earlier.count(MatchKey(type, text)))
+    return "never chosen: an earlier rule matches the same " + std::string(MatchFields()[type].name);
   return "";
 }
 
-void DecompileMatch(StoredRows& rows, const std::string& where, bool window, std::vector<Match>* earlier,
+void DecompileMatch(StoredRows& rows, const std::string& where, bool window, Matches* earlier,
                     Lines* out) {
   StoredRow& type = rows[TEXT("MatchType")];
   StoredRow& text = rows[TEXT("WindowText")];
@@ -132,7 +137,7 @@ void DecompileMatch(StoredRows& rows, const std::string& where, bool window, std
   }
   out->fields.push_back(std::string(MatchFields()[type.number].name) + " = " + TomlText(text.text));
   type.used = text.used = true;
-  earlier->push_back(Match{(LONG)type.number, text.text});
+  earlier->insert(MatchKey((LONG)type.number, text.text));
 }
 
 void DecompileMode(StoredRows& rows, const std::string& where, Lines* out) {
@@ -192,7 +197,7 @@ void DecompileGestures(HKEY key, const std::u16string& path, const std::string& 
 
 std::string Quoted(const std::u16string& name) { return TomlText(name); }
 
-Lines DecompileRule(const std::u16string& path, const std::string& where, bool window, std::vector<Match>* earlier) {
+Lines DecompileRule(const std::u16string& path, const std::string& where, bool window, Matches* earlier) {
   Lines out;
   OpenedKey key(path);
   std::vector<const ValueDef*> ruleRows = RowsOf(RuleLevel, 0);

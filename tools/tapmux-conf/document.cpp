@@ -1,5 +1,6 @@
 #include "tools/tapmux-conf/document.h"
 
+#include "tools/tapmux-conf/toml_depth.h"
 #include "tools/tapmux-conf/toml_errors.h"
 
 #include <toml++/toml.h>
@@ -60,6 +61,7 @@ const char* Node::TypeName() const {
 }
 
 bool ParseDocument(const std::string& text, Node* document, Error* error) {
+  if (!CheckDepth(text, error)) return false;
   try {
     toml::table table = toml::parse(std::string_view(text), std::string_view());
     *document = Convert(table);

@@ -144,9 +144,11 @@ std::string DecompileField(const Field& field, StoredRows& rows) {
   switch (field.form) {
     case TextForm: value = TomlText(row.text); break;
     case TypedTextForm: {
+      // The text as typed, when the compiler stores it as it is stored;
+      // else the stored text goes by its registry name, as it is.
       std::u16string stored;
       std::string error;
-      if (StoredTypedText(row.text, &stored, &error)) value = TomlText(row.text);
+      if (StoredTypedText(row.text, &stored, &error) && stored == row.stored) value = TomlText(row.text);
       break;
     }
     case FlagForm: value = row.number ? "true" : "false"; break;

@@ -16,6 +16,7 @@
 // error: ..."), 2 a bad command line, a file that cannot be read or
 // written, or a .cpf file gcab cannot make.
 #include "tools/checker/config_file.h"
+#include "tools/files/read_file.h"
 #include "tools/scenario/diagnostic.h"
 #include "tools/scenario/nearest.h"
 #include "tools/tapmux-conf/compile.h"
@@ -28,7 +29,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -72,11 +72,20 @@ Failure BadCommandLine(const std::string& what) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure{sim::ToolDiagnostic("tapmux-conf", sim::Severity::Error, path + ": cannot be read") + "\n", 2};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes, error;
+  if (!files::ReadFile(path, &bytes, &error))
+    throw Failure{sim::ToolDiagnostic("tapmux-conf", sim::Severity::Error, error) + "\n", 2};
+  return bytes;
+}
+
+// What the command prints; a .reg file cut short by a full disk is a
+// failure, never taken for done.
+int Print(const std::string& text) {
+  std::cout << text;
+  if (!std::cout.flush())
+    throw Failure{sim::ToolDiagnostic("tapmux-conf", sim::Severity::Error, "standard output cannot be written") + "\n",
+                  2};
+  return 0;
 }
 
 // Each word of --keys holds names separated by blanks; "-" is a key without one.
@@ -142,8 +151,7 @@ int Compile(const std::string& file, const conf::KeyTable& keys, bool allowFindi
                   1};
   if (!out.Document()) {
     WriteRemoval(out, false);
-    std::cout << config.reg.bytes;
-    return 0;
+    return Print(config.reg.bytes);
   }
   std::string document;
   std::vector<conf::Error> refused;
@@ -172,8 +180,7 @@ int Decompile(const std::string& file, conf::KeyTable keys) {
                       "\n",
                   1};
   }
-  std::cout << toml;
-  return 0;
+  return Print(toml);
 }
 
 std::string UnknownOption(const CLI::App& app, const std::string& word) {

@@ -1,7 +1,6 @@
 #include "tools/tapmux-conf/stored_rows.h"
 
 #include "tools/tapmux-conf/toml_text.h"
-#include "tools/tapmux-conf/typed_text.h"
 
 #include "config/loader.h"
 #include "config/registry_values.h"
@@ -97,6 +96,7 @@ StoredRows::StoredRows(HKEY key, const std::vector<const ValueDef*>& rows) {
     if (IsText(*def)) {
       WCHAR text[StringValueChars];
       DWORD length = ReadStringValue(key, def->Name, text);
+      row.stored.assign(text, length);
       if (def->Kind == EscapedKind) ConvertTextEscapes(text, &length);
       row.text.assign(text, length);
     } else {
@@ -118,13 +118,8 @@ std::vector<std::string> StoredRows::RawFields(bool settings) const {
   for (const StoredRow& row : rows_) {
     if (row.used || (settings ? !row.Read() : row.IsDefault())) continue;
     std::string value;
-    if (row.def->Kind == EscapedKind) {
-      std::u16string stored;
-      std::string unused;
-      StoredTypedText(row.text, &stored, &unused);
-      value = TomlText(stored);
-    } else if (row.def->Kind == StringKind) {
-      value = TomlText(row.text);
+    if (IsText(*row.def)) {
+      value = TomlText(row.stored);
     } else if (row.def->Kind == FlagKind) {
       value = row.number ? "true" : "false";
     } else {

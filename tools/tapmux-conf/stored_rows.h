@@ -33,7 +33,8 @@ struct StoredRow {
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
   DWORD number = 0;     // as the module reads it (absent: the table's default); a flag as 0 or 1
-  std::u16string text;  // as the module reads it, a TypeText's escapes converted
+  std::u16string text;    // as the module reads it, a TypeText's escapes converted
+  std::u16string stored;  // as the module reads it before that conversion
   bool used = false;    // a readable field stands for it
 
   bool IsDefault() const;  // reads as an absent value does
@@ -53,8 +54,8 @@ class StoredRows {
   std::vector<StoredRow>& All() { return rows_; }
 
   // "Name = value" for each row no readable field stands for, as the
-  // registry holds it: with `settings`, each that is read; otherwise each
-  // that does not read as the default.
+  // registry holds it (a text as stored): with `settings`, each that is
+  // read; otherwise each that does not read as the default.
   std::vector<std::string> RawFields(bool settings) const;
   // A comment for each row stored otherwise than the compiler stores it.
   std::vector<std::string> Oddities() const;

@@ -8,6 +8,8 @@
 namespace conf {
 namespace {
 
+const int kMaxNestedValues = 256;  // the parser's bound (TOML_MAX_NESTED_VALUES)
+
 // A table header or a key = value line, by the path of keys it defines.
 struct Definition {
   std::vector<std::string> path;
@@ -115,16 +117,26 @@ bool Redefined(const std::string& text, const Error& error, Error* out) {
   for (const Definition& d : all)
     if (d.line == error.at.line) here = &d;
   if (here == nullptr) return false;
-  const Definition* first = nullptr;
-  size_t tableParts = 0;
+  const Definition *first = nullptr, *value = nullptr;
+  size_t tableParts = 0, valueTableParts = 0;
   for (const Definition& d : all) {
     if (&d == here) break;
     if (d.header) tableParts = d.path.size();
     if (d.path == here->path && first == nullptr) first = &d;
+    if (!d.header && value == nullptr && d.path.size() < here->path.size() &&
+        std::equal(d.path.begin(), d.path.end(), here->path.begin())) {
+      value = &d;
+      valueTableParts = tableParts;
+    }
+  }
+  out->at = Position{here->line, here->column};
+  if (first == nullptr && value != nullptr) {  // a value given fields: remap = "A", then remap.x = "B"
+    out->what = FieldWords(*value, valueTableParts) + " is given twice: first at line " + std::to_string(value->line) +
+                " as a value, then here as a table (give it once)";
+    return true;
   }
   if (first == nullptr) return false;
   std::string line = std::to_string(first->line);
-  out->at = Position{here->line, here->column};
   if (here->header && first->header && first->array != here->array)
     out->what = "[" + Written(here->path) + "] makes a table of what line " + line + " makes an array of tables, [[" +
                 Written(here->path) + "]] (write [[" + Written(here->path) + "]] for each window rule)";
@@ -135,6 +147,84 @@ bool Redefined(const std::string& text, const Error& error, Error* out) {
     out->what = FieldWords(*here, here->header ? 0 : tableParts) + " is given twice: first at line " + line +
                 ", then here (give it once)";
   return true;
+}
+
+// A name defined inside an inline table: its path there, its column, the
+// table (by the order its { stands on the line) and the name that opened it.
+struct InlineKey {
+  std::vector<std::string> path;
+  int column = 0;
+  size_t table = 0;
+  std::string opener;
+};
+
+// The names the inline tables of `line` define, in their order.
+std::vector<InlineKey> InlineKeys(const std::string& line) {
+  struct Open {
+    bool table;
+    size_t id;
+    std::string name;
+  };
+  std::vector<InlineKey> keys;
+  std::vector<Open> open;
+  std::string last;  // the name before the latest =, which a { after it opens
+  size_t tables = 0, i = 0;
+  std::vector<std::string> first;
+  if (ReadKey(line, i, &first)) last = Written(first);
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == '"' || c == '\'') {
+      char quote = line[i++];
+      while (i < line.size() && line[i] != quote) i += quote == '"' && line[i] == '\\' ? 2 : 1;
+      i++;
+      continue;
+    }
+    if (c == '#') break;
+    i++;
+    if (c == '{') {
+      open.push_back({true, tables++, last});
+    } else if (c == '[') {
+      open.push_back({false, 0, last});
+    } else if ((c == '}' || c == ']') && !open.empty()) {
+      open.pop_back();
+    }
+    if ((c == '{' || c == ',') && !open.empty() && open.back().table) {
+      InlineKey key;
+      size_t at = SkipBlanks(line, i);
+      key.column = (int)at + 1;
+      if (!ReadKey(line, i, &key.path)) continue;
+      key.table = open.back().id;
+      key.opener = open.back().name;
+      last = Written(key.path);
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
+bool Starts(const std::vector<std::string>& whole, const std::vector<std::string>& part) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// A name an inline table gives twice: the parser's error stands after the
+// second.
+bool InlineRedefined(const std::string& text, const Error& error, Error* out) {
+  std::vector<std::string> lines = Lines(text);
+  if (error.at.line < 1 || (size_t)error.at.line > lines.size()) return false;
+  std::vector<InlineKey> keys = InlineKeys(lines[(size_t)error.at.line - 1]);
+  const InlineKey* here = nullptr;
+  for (const InlineKey& key : keys)
+    if (key.column <= error.at.column) here = &key;
+  if (here == nullptr) return false;
+  for (const InlineKey& key : keys) {
+    if (&key == here) return false;
+    if (key.table != here->table || !(Starts(key.path, here->path) || Starts(here->path, key.path))) continue;
+    out->at = Position{error.at.line, here->column};
+    out->what = Written(here->path) + (here->opener.empty() ? "" : " in " + here->opener) +
+                " is given twice: first at column " + std::to_string(key.column) + ", then here (give it once)";
+    return true;
+  }
+  return false;
 }
 
 // The string in double quotes that holds the column `column` of `line`.
@@ -176,7 +266,14 @@ bool BadEscape(const std::string& text, const Error& error, Error* out) {
 
 Error SyntaxError(const std::string& text, const Error& error) {
   Error out;
-  if (error.what.find("cannot redefine existing") != std::string::npos && Redefined(text, error, &out)) return out;
+  bool redefines = error.what.find("cannot redefine existing") != std::string::npos;
+  if (redefines && (Redefined(text, error, &out) || InlineRedefined(text, error, &out))) return out;
+  if (error.what.find("exceeded maximum nested value depth") != std::string::npos) {
+    out.at = error.at;
+    out.what = "arrays and inline tables nested more than " + std::to_string(kMaxNestedValues) +
+               " deep: the format nests them two deep at most (when = [{ ..., click = { ... } }])";
+    return out;
+  }
   if (error.what.find("unknown escape sequence") != std::string::npos && BadEscape(text, error, &out)) return out;
   return error;
 }

@@ -10,12 +10,15 @@
 // output.
 #include "tools/checker/config_file.h"
 #include "tools/checker/lint.h"
+#include "tools/files/read_file.h"
 #include "tools/names/notes.h"
 #include "tools/scenario/diagnostic.h"
 #include "tools/scenario/expect.h"
 #include "tools/scenario/script.h"
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
+#include "tools/simulation/module_check.h"
+#include "tools/simulation/platform_functions.h"
 #include "tools/simulation/run.h"
 #include "tools/tapmux-sim/arguments.h"
 #include "tools/tapmux-sim/tour.h"
@@ -45,11 +48,9 @@ BadInput At(const std::string& file, size_t line, const std::string& what) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadInput{path + ": cannot be read"};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes, error;
+  if (!files::ReadFile(path, &bytes, &error)) throw BadInput{error};
+  return bytes;
 }
 
 // A configuration file, .reg, provisioning document or readable by its form; a readable one is
@@ -143,7 +144,13 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   return args;
 }
 
-std::string ModulePath(const sim::Arguments& args) { return args.module.empty() ? TAPMUX_MODULE_PATH : args.module; }
+// The build's own module, or the one --module names, checked to be one.
+std::string ModulePath(const sim::Arguments& args) {
+  if (args.module.empty()) return TAPMUX_MODULE_PATH;
+  std::string file = sim::ModuleFile(args.module), error;
+  if (!sim::CheckModule(file, args.module, &error)) throw BadInput{"--module " + error};
+  return file;
+}
 
 struct Input {
   sim::Script script;
@@ -159,20 +166,37 @@ std::vector<sim::ConfigFile> ConfigFiles(const sim::Arguments& args, bool stopAt
   return files;
 }
 
+// The script, its key names read in the configuration's key table when it
+// gives one, else in its keys line's, else in --keys'.
+sim::Script ParsedScript(const sim::Arguments& args, const std::string& text, const sim::ConfigFile* configured,
+                         const sim::KeyNames& given) {
+  sim::ScriptContext context;
+  context.functions = sim::PlatformFunctions();
+  context.keys = configured ? &configured->keys : nullptr;
+  context.defaultKeys = given.empty() ? nullptr : &given;
+  context.keysPlace = configured ? sim::KeyTablePlace(*configured) : "--keys";
+  sim::Script script;
+  std::string error;
+  if (!sim::ParseScript(args.script.empty() ? "" : text, args.script, &script, &error, context))
+    throw BadInput{error, false, true};
+  return script;
+}
+
 // The script and what its run needs, all checked before anything runs.
 // The script, or with --dump alone a script of the --keys key table. The
-// host's key table is the script's, else --keys, else the first a readable
-// configuration gives.
+// host's key table is the first a configuration gives, else the script's,
+// else --keys; the script's key names are read in it, and a keys line or
+// --keys that differs from a configuration's is a warning.
 Input ReadInput(const sim::Arguments& args, const std::string& text) {
   Input in;
-  std::string error;
-  bool scripted = !args.script.empty();
-  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error, false, true};
-  if (in.script.keysLine != 0)
-    in.keys = {in.script.keys, args.script, (size_t)in.script.keysLine};
-  else
-    in.keys.names = KeysOption(args.keys);
   in.files = ConfigFiles(args, true);
+  const sim::ConfigFile* configured = sim::KeyTableFile(in.files);
+  sim::KeyNames given = KeysOption(args.keys);
+  in.script = ParsedScript(args, text, configured, given);
+  if (in.script.keysLine != 0)
+    in.keys = {in.script.keys, args.script, (size_t)in.script.keysLine, true};
+  else
+    in.keys = {given, "", 0, true};
   in.script.keys = sim::HostKeyTable(in.files, in.keys);
   for (auto& file : in.files) in.options.registry.push_back(file.reg);
   CheckRegistry(in.script, args.script, in.options.registry);
@@ -218,22 +242,32 @@ void Warn(const Input& in) {
 }
 
 // --timeline: the file must take the picture, which is drawn after the run
-// (a run that halts leaves no file it did not find).
-void CheckWritable(const std::string& path) {
+// (a run that halts leaves no file it did not find), and be none of the
+// files the run reads.
+void CheckWritable(const sim::Arguments& args) {
+  const std::string& path = args.timeline;
   if (path.empty()) return;
-  bool existed = std::ifstream(path).good();
-  if (!std::ofstream(path, std::ios::binary | std::ios::app)) throw BadInput{path + ": cannot be written"};
-  if (!existed) std::remove(path.c_str());
+  std::vector<std::string> read = {args.script};
+  for (auto* names : {&args.configFiles, &args.registryFiles}) read.insert(read.end(), names->begin(), names->end());
+  for (const std::string& input : read)
+    if (files::SameFile(path, input))
+      throw BadInput{"--timeline " + path + ": is " + (input == args.script ? "the script" : "the configuration " + input) +
+                     ", which the picture would overwrite"};
+  std::string error;
+  if (!files::IsWritableFile(path, &error)) throw BadInput{error};
 }
 
 void DrawTimeline(const sim::Arguments& args, const Input& in, const std::string& text, const sim::Outcome& outcome) {
   if (args.timeline.empty()) return;
   sim::Timeline timeline = sim::CollectTimeline({in.script, args.script, text, outcome, args.boot});
   std::string error;
-  if (!args.timelineRange.empty()) sim::ReadTimeRange(args.timelineRange, &timeline.from, &timeline.to, &error);
+  int64_t from = timeline.from, to = timeline.to;
+  if (!args.timelineRange.empty() &&
+      !(sim::ReadTimeRange(args.timelineRange, &from, &to, &error) && sim::RangeInRun(timeline, &from, &to, &error)))
+    throw BadInput{error};
+  std::string svg = sim::TimelineSvg(timeline, from, to);
   std::ofstream out(args.timeline, std::ios::binary | std::ios::trunc);
-  if (!(out << sim::TimelineSvg(timeline, timeline.from, timeline.to)) || !out.flush())
-    throw BadInput{args.timeline + ": cannot be written"};
+  if (!(out << svg) || !out.flush()) throw BadInput{args.timeline + ": cannot be written"};
 }
 
 int Main(int argc, char** argv) {
@@ -246,7 +280,7 @@ int Main(int argc, char** argv) {
   if (args.lint) return Lint(args);
   if (args.tour) return Tour(args);
   Input in = ReadInput(args, text);
-  CheckWritable(args.timeline);
+  CheckWritable(args);
   Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {

@@ -701,9 +701,21 @@ bool ReadTimeRange(const std::string& text, int64_t* from, int64_t* to, std::str
     return false;
   }
   if (*from >= *to) {
-    *error = "--timeline-range " + text + ": the range ends before it begins";
+    *error = "--timeline-range " + text + (*from == *to ? ": the range is empty" : ": the range ends before it begins");
     return false;
   }
+  return true;
+}
+
+bool RangeInRun(const Timeline& run, int64_t* from, int64_t* to, std::string* error) {
+  if (*to <= run.from || *from >= run.to) {
+    *error = "--timeline-range " + std::to_string(*from) + ".." + std::to_string(*to) +
+             " lies outside the run, which goes from " + std::to_string(run.from) + " to " + std::to_string(run.to) +
+             " ms";
+    return false;
+  }
+  *from = std::max(*from, run.from);
+  *to = std::min(*to, run.to);
   return true;
 }
 

@@ -106,4 +106,8 @@ Timeline CollectTimeline(const TimelineInput& input);
 // "A..B" in milliseconds of script time, A before B; false with *error.
 bool ReadTimeRange(const std::string& text, int64_t* from, int64_t* to, std::string* error);
 
+// The part of [*from, *to] that lies within the run's; false with *error
+// when none does.
+bool RangeInRun(const Timeline& run, int64_t* from, int64_t* to, std::string* error);
+
 }  // namespace sim

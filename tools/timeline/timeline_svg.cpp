@@ -14,6 +14,11 @@ using svg::Px;
 // The layout, in pixels; coordinates are kept in tenths of a pixel.
 constexpr int64_t kMargin = 12, kNames = 132, kRight = 16;
 constexpr int64_t kPlotWidth = 800, kLongRun = 16000, kLongMsPerPx = 20;
+// The widest plot, 320 s at 20 ms a pixel: a longer span takes more
+// milliseconds a pixel, so that the picture's size stays bounded.
+constexpr int64_t kMaxPlotWidth = 16000;
+// The longest span drawn, far past any run, so that no coordinate overflows.
+constexpr int64_t kMaxSpan = int64_t{1} << 40;
 constexpr int kFont = 12, kSmall = 11;
 constexpr int64_t kRow = 15;       // a row of labels
 constexpr size_t kMaxRows = 5;     // more labels than these rows hold are left to the hover
@@ -44,7 +49,13 @@ class Scale {
  public:
   Scale(int64_t from, int64_t to) : from_(from), to_(to) {
     int64_t span = to - from;
-    width_ = span <= kLongRun ? kPlotWidth : (span + kLongMsPerPx - 1) / kLongMsPerPx;
+    width_ = span <= kLongRun ? kPlotWidth : std::min((span + kLongMsPerPx - 1) / kLongMsPerPx, kMaxPlotWidth);
+  }
+  // Milliseconds a pixel when the span is so long that the plot, at its
+  // widest, takes more than the usual 20 ms a pixel; 0 otherwise.
+  int64_t Compressed() const {
+    int64_t span = to_ - from_, perPixel = (span + width_ - 1) / width_;
+    return perPixel > kLongMsPerPx ? perPixel : 0;
   }
   int64_t X(int64_t time) const {
     time = std::min(std::max(time, from_), to_);
@@ -498,6 +509,10 @@ class Drawing {
     w.Open("g", {{"class", "axis"}});
     w.Text({{"x", P(kMargin)}, {"y", P(kAxisTop + 14)}, {"font-size", std::to_string(kSmall)}, {"fill", kQuiet}},
            "time (ms)");
+    if (int64_t perPixel = scale_.Compressed())
+      w.Text({{"class", "axis-scale"}, {"x", P(kMargin)}, {"y", P(kAxisTop + 2)}, {"font-size", std::to_string(kSmall)},
+              {"fill", kQuiet}},
+             "1 px: " + std::to_string(perPixel) + " ms");
     w.Leaf("line", {{"x1", Px(scale_.Left())},
                     {"y1", P(kLanesTop)},
                     {"x2", Px(scale_.Right())},
@@ -597,6 +612,10 @@ class Drawing {
 }  // namespace
 
 std::string TimelineSvg(const Timeline& timeline, int64_t from, int64_t to) {
+  const int64_t far = int64_t{1} << 62;  // so that the sums below cannot overflow
+  from = std::min(std::max(from, -far), far);
+  to = std::min(std::max(to, -far), far);
+  to = std::max(std::min(to, from + kMaxSpan), from + 1);
   return Drawing(timeline, from, to).Svg();
 }
 

@@ -13,7 +13,9 @@ namespace sim {
 
 // The picture of [from, to] in script time (what lies outside is left out
 // or cut at the edges). The plot is 800 px wide up to 16 s, 20 ms a pixel
-// beyond.
+// beyond up to 16,000 px (320 s), and 16,000 px for a longer span, with the
+// milliseconds a pixel beside the axis. A span of more than 2^40 ms is cut
+// to that.
 std::string TimelineSvg(const Timeline& timeline, int64_t from, int64_t to);
 
 }  // namespace sim

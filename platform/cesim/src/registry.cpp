@@ -239,6 +239,7 @@ std::shared_ptr<Key> Create(const std::shared_ptr<Key>& from,
   for (auto& part : parts) {
     auto& slot = key->subkeys[Fold(part)];
     if (!slot) {
+      key->enumeration.valid = false;
       slot = std::make_shared<Key>();
       slot->name = part;
       slot->parent = key.get();
@@ -255,20 +256,29 @@ void DeleteKey(const std::shared_ptr<Key>& key) {
   if (!parent) return;
   SignalWatchesIn(key.get());
   parent->subkeys.erase(Fold(key->name));
+  parent->enumeration.valid = false;
   MarkDeleted(*key);
   Notify(parent, REG_NOTIFY_CHANGE_NAME);
 }
 
+const Key* NthSubkey(Key& key, size_t index) {
+  if (index >= key.subkeys.size()) return nullptr;
+  Key::Enumeration& e = key.enumeration;
+  if (!e.valid || index < e.index) e = {true, 0, key.subkeys.begin()};
+  e.at = std::next(e.at, (std::ptrdiff_t)(index - e.index));
+  e.index = index;
+  return e.at->second.get();
+}
+
 Value* FindValue(Key& key, const std::u16string& name) {
-  std::u16string folded = Fold(name);
-  for (auto& value : key.values)
-    if (Fold(value.name) == folded) return &value;
-  return nullptr;
+  auto at = key.valueAt.find(Fold(name));
+  return at == key.valueAt.end() ? nullptr : &key.values[at->second];
 }
 
 void SetValue(Key& key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
   Value* value = FindValue(key, name);
   if (!value) {
+    key.valueAt[Fold(name)] = key.values.size();
     key.values.push_back(Value{name, REG_NONE, {}});
     value = &key.values.back();
   }
@@ -278,9 +288,12 @@ void SetValue(Key& key, const std::u16string& name, DWORD type, std::vector<BYTE
 }
 
 bool DeleteValue(Key& key, const std::u16string& name) {
-  Value* value = FindValue(key, name);
-  if (!value) return false;
-  key.values.erase(key.values.begin() + (value - key.values.data()));
+  auto at = key.valueAt.find(Fold(name));
+  if (at == key.valueAt.end()) return false;
+  size_t place = at->second;
+  key.valueAt.erase(at);
+  key.values.erase(key.values.begin() + (std::ptrdiff_t)place);
+  for (size_t i = place; i < key.values.size(); i++) key.valueAt[Fold(key.values[i].name)] = i;
   Notify(&key, REG_NOTIFY_CHANGE_LAST_SET);
   return true;
 }
@@ -364,9 +377,9 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPD
   std::shared_ptr<Key> key;
   if (LONG error = Resolve(hKey, &key)) return error;
   if (!lpName || !lpcName) return ERROR_INVALID_PARAMETER;
-  if (dwIndex >= key->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-  const Key& sub = *std::next(key->subkeys.begin(), dwIndex)->second;
-  if (LONG error = CopyName(sub.name, lpName, lpcName)) return error;
+  const Key* sub = NthSubkey(*key, dwIndex);
+  if (!sub) return ERROR_NO_MORE_ITEMS;
+  if (LONG error = CopyName(sub->name, lpName, lpcName)) return error;
   if (lpClass && lpcClass && *lpcClass > 0) lpClass[0] = u'\0';
   if (lpcClass) *lpcClass = 0;
   if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};

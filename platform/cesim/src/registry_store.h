@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cesim::reg::store {
@@ -28,8 +29,19 @@ struct Key {
   Key* parent = nullptr;  // null for a root and for a deleted key
   bool deleted = false;
   std::vector<Value> values;  // in creation order
+  // Each value's place in `values`, by upper-cased name: a lookup costs the
+  // same however many values the key holds.
+  std::unordered_map<std::u16string, size_t> valueAt;
   // By upper-cased name: the map's order is the enumeration order.
   std::map<std::u16string, std::shared_ptr<Key>> subkeys;
+  // Where the last enumeration stood (the index and its subkey), so that
+  // enumerating them in turn costs one step each; forgotten when a subkey
+  // is made or deleted.
+  struct Enumeration {
+    bool valid = false;
+    size_t index = 0;
+    std::map<std::u16string, std::shared_ptr<Key>>::iterator at;
+  } enumeration;
 };
 
 // Names compare without regard to ASCII case, as upper case (the
@@ -48,6 +60,8 @@ std::string FullPath(const Key& key);
 LONG SplitPath(const std::u16string& path, std::vector<std::u16string>* parts);
 
 std::shared_ptr<Key> Find(const std::shared_ptr<Key>& from, const std::vector<std::u16string>& parts);
+// The subkey at `index` in enumeration order; null past the last.
+const Key* NthSubkey(Key& key, size_t index);
 // Creates the missing keys along `parts`; *created tells whether any was.
 std::shared_ptr<Key> Create(const std::shared_ptr<Key>& from,
                             const std::vector<std::u16string>& parts, bool* created);

@@ -7,9 +7,8 @@
 // differs from it is a finding naming both places.
 #include "tools/checker/config_file.h"
 #include "tools/checker/lint.h"
+#include "tests/tools/source_file.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,8 @@ std::vector<std::string> Texts(const std::vector<sim::Finding>& findings) {
 }
 
 std::vector<std::string> Lint(const std::string& file) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  sim::ConfigFile config = sim::ReadConfig(file, bytes.str(), sim::IsReadable(file, bytes.str()));
+  std::string bytes = SourceFile(file);
+  sim::ConfigFile config = sim::ReadConfig(file, bytes, sim::IsReadable(file, bytes));
   return Texts(sim::LintConfigs({config}, {kKeys, "", 0}, TAPMUX_EXPLAIN_MODULE_PATH));
 }
 
@@ -375,18 +372,21 @@ TEST(LintTest, AnFnBindingNeedsTheHostsFnKey) {
         << ::testing::PrintToString(c.keys);
 }
 
-// One key table: the script's keys line (or --keys), else the first a
-// readable file gives; a readable file's table that differs is a finding
-// that names both places.
+// One key table: a check's --keys, else the first a readable file gives; a
+// run's, the first a readable file gives, else its keys line (or --keys). A
+// table that differs is a finding that names both places.
 TEST(LintTest, AKeyTableThatDiffersIsAFindingNamingBothPlaces) {
   std::string swapped = "keys = [\"Up\", \"VolUp\", \"Camera\"]\n[key.Camera]\nclick = \"close\"\n";
   std::string same = "keys = [\"Up\", \"Camera\", \"VolUp\"]\n[key.Camera]\nclick = \"close\"\n";
   sim::KeyNames host = {"Up", "Camera", "VolUp"};
   sim::ConfigFile a = sim::ReadConfig("a.toml", swapped, true), b = sim::ReadConfig("b.toml", same, true);
-  EXPECT_EQ(Texts(sim::LintConfigs({a}, {host, "tour.sim", 6}, TAPMUX_EXPLAIN_MODULE_PATH)),
+  EXPECT_EQ(Texts(sim::LintConfigs({a}, {host, "tour.sim", 6, true}, TAPMUX_EXPLAIN_MODULE_PATH)),
             std::vector<std::string>{"tour.sim:6:1: warning: this keys line differs from the key table of "
                                      "a.toml:1:1: key 1 is \"Camera\" here and \"VolUp\" there; the run's host has "
-                                     "this one (make the two the same)"});
+                                     "that one, and the script's key names are read in it (make the two the same)"});
+  EXPECT_EQ(Texts(sim::LintConfigs({a}, {host, "", 0, true}, TAPMUX_EXPLAIN_MODULE_PATH)),
+            std::vector<std::string>{"a.toml:1:1: warning: this key table differs from --keys: key 1 is \"VolUp\" "
+                                     "here and \"Camera\" there; the run goes by this one (make the two the same)"});
   EXPECT_EQ(Texts(sim::LintConfigs({a}, {host, "", 0}, TAPMUX_EXPLAIN_MODULE_PATH)),
             std::vector<std::string>{"a.toml:1:1: warning: this key table differs from --keys: key 1 is \"VolUp\" "
                                      "here and \"Camera\" there; the check goes by that one (make the two the same)"});
@@ -394,9 +394,14 @@ TEST(LintTest, AKeyTableThatDiffersIsAFindingNamingBothPlaces) {
             std::vector<std::string>{"a.toml:1:1: warning: this key table differs from the one of b.toml:1:1: key 1 "
                                      "is \"VolUp\" here and \"Camera\" there; the check goes by that one (make the "
                                      "two the same)"});
-  EXPECT_EQ(Texts(sim::LintConfigs({b}, {host, "tour.sim", 6}, TAPMUX_EXPLAIN_MODULE_PATH)), std::vector<std::string>{});
+  EXPECT_EQ(Texts(sim::LintConfigs({b, a}, {host, "tour.sim", 6, true}, TAPMUX_EXPLAIN_MODULE_PATH)),
+            std::vector<std::string>{"a.toml:1:1: warning: this key table differs from the one of b.toml:1:1: key 1 "
+                                     "is \"VolUp\" here and \"Camera\" there; the check goes by that one (make the "
+                                     "two the same)"});
   EXPECT_EQ(sim::HostKeyTable({a}, {}), a.keys);
-  EXPECT_EQ(sim::HostKeyTable({a}, {host, "", 0}), host);
+  EXPECT_EQ(sim::HostKeyTable({a}, {host, "", 0}), host) << "a check goes by --keys";
+  EXPECT_EQ(sim::HostKeyTable({a}, {host, "tour.sim", 6, true}), a.keys) << "a run by the configuration's";
+  EXPECT_EQ(sim::HostKeyTable({}, {host, "tour.sim", 6, true}), host);
 }
 
 TEST(LintTest, AFileIsToldByItsForm) {

@@ -237,15 +237,100 @@ TEST(ScriptTest, BadInputNamesFileAndLine) {
       {"0 display orientation 45", "s.sim:1:1: error: display takes"},
       {"0 learn maybe", "s.sim:1:1: error: learn takes on, off or on-bad"},
       {"0 lock", "s.sim:1:1: error: \"lock\" takes 1 argument(s)"},
-      {"0 fail X from 0", "s.sim:1:1: error: calls are counted from 1"},
+      {"0 fail X from 0", "s.sim:1:15: error: expected a call number from 1 to 4294967295, not \"0\""},
       {"0 reg HKLM\\A", "s.sim:1:1: error: reg takes [KEY] and at most one value line"},
-      {"0 ime high", "s.sim:1:1: error: expected an input-method mode, not \"high\""},
+      {"0 ime high", "s.sim:1:7: error: expected an input-method mode, not \"high\""},
       {"0", "s.sim:1:1: error: a time without a command"},
   };
   for (const Case& c : cases) {
     std::string error = ErrorOf(c.text);
     EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.text << "\n  gave: " << error;
   }
+}
+
+// Every number is checked where it is read, against the range of what it
+// stands for: a time past the bound, a key index or a value past 32 bits,
+// a relative time that would overflow, a count the world should not be
+// asked for.
+TEST(ScriptTest, NumbersOutsideTheirRange) {
+  struct Case {
+    std::string text, error;
+  };
+  std::vector<Case> cases = {
+      {"4294967296 down 1", "s.sim:1:1: error: expected a time from 0 to 2147483647 ms, not \"4294967296\""},
+      {"5000000000 down 1", "s.sim:1:1: error: expected a time from 0 to 2147483647 ms, not \"5000000000\""},
+      {"2147483648 down 1", "s.sim:1:1: error: expected a time from 0 to 2147483647 ms, not \"2147483648\""},
+      {"9223372036854775808 down 1",
+       "s.sim:1:1: error: expected a time from 0 to 2147483647 ms, not \"9223372036854775808\""},
+      {"100 lock on\n+99999999999999999999 lock off",
+       "s.sim:2:1: error: expected a time from 0 to 2147483647 ms, not \"+99999999999999999999\" after 100"},
+      {"2147483600 lock on\n+48 lock off",
+       "s.sim:2:1: error: expected a time from 0 to 2147483647 ms, not \"+48\" after 2147483600"},
+      {"0 down 4294967296", "s.sim:1:8: error: expected a key index from -2147483648 to 2147483647, not \"4294967296\""},
+      {"0 up -2147483649", "s.sim:1:6: error: expected a key index from -2147483648 to 2147483647, not \"-2147483649\""},
+      {"0 event 4294967297 1", "s.sim:1:9: error: expected an event type from -2147483648 to 2147483647"},
+      {"0 ime 99999999999", "s.sim:1:7: error: expected an input-method mode from 0 to 4294967295, not \"99999999999\""},
+      {"0 ime -1", "s.sim:1:7: error: expected an input-method mode from 0 to 4294967295, not \"-1\""},
+      {"0 fail RegOpenKeyExW from 4294967296",
+       "s.sim:1:27: error: expected a call number from 1 to 4294967295, not \"4294967296\""},
+      {"0 ras connections 1000000000",
+       "s.sim:1:19: error: expected a connection count from 0 to 64, not \"1000000000\""},
+      {"0 ras connections -1", "s.sim:1:19: error: expected a connection count from 0 to 64, not \"-1\""},
+      {"0 power state 0x100000000",
+       "s.sim:1:15: error: expected power state flags such as 0x10000 from 0 to 0xFFFFFFFF, not \"0x100000000\""},
+      {"0 bluetooth tray status=2147483648",
+       "s.sim:1:25: error: expected a status number from -2147483648 to 2147483647, not \"2147483648\""},
+      {"0 foreground class=\"C\" process=\"p\" style=0x1FFFFFFFF",
+       "s.sim:1:42: error: expected a style such as 0x10000 from 0 to 0xFFFFFFFF, not \"0x1FFFFFFFF\""},
+      {"> 9999999999 X", "s.sim:1:1: error: expected an expectation's time from -2147483647 to 2147483647 ms"},
+      {"> -5..99999999999999999999 X", "s.sim:1:1: error: expected an expectation's time from -2147483647"},
+  };
+  for (const Case& c : cases) {
+    std::string error = ErrorOf(c.text);
+    EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.text << "\n  gave: " << error;
+  }
+  sim::Script s = Parse("2147483647 down -2147483648\n+0 event -2147483648 2147483647\n+0 ime 4294967295\n"
+                        "+0 ras connections 64\n> -2147483647..2147483647 X\n");
+  EXPECT_EQ(s.commands[0].time, 2147483647);
+  EXPECT_EQ(s.commands[0].key, -2147483647 - 1);
+  EXPECT_EQ(s.commands[1].value, -2147483647 - 1);
+  EXPECT_EQ(s.commands[2].value, 4294967295);
+  EXPECT_EQ(s.commands[3].value, 64);
+}
+
+// A UTF-8 byte order mark, which some editors write first, is no part of
+// the first line; a fail line names a platform function, when the reader
+// is told which there are, and a key table given from outside reads the
+// script's names.
+TEST(ScriptTest, WhatTheReaderIsToldOrSkips) {
+  sim::Script s = Parse("\xEF\xBB\xBFkeys Up Camera\n100 down Camera\n");
+  EXPECT_EQ(s.keysLine, 1);
+  EXPECT_EQ(s.commands[0].key, 1);
+  std::vector<std::string> options;
+  std::string error;
+  EXPECT_TRUE(sim::ScriptOptions("\xEF\xBB\xBF# options: --boot\n", "s.sim", &options, &error));
+  EXPECT_EQ(options, std::vector<std::string>{"--boot"});
+
+  sim::ScriptContext context;
+  context.functions = {"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey", "keybd_event", "ShellExecuteEx"};
+  EXPECT_FALSE(sim::ParseScript("0 fail NoSuchFunction\n", "s.sim", &s, &error, context));
+  EXPECT_EQ(error, "s.sim:1:8: error: unknown platform function \"NoSuchFunction\" (the nearest names: "
+                   "\"keybd_event\", \"ShellExecuteEx\", \"RegCloseKey\")");
+  EXPECT_FALSE(sim::ParseScript("0 fail RegOpenKeyEx\n", "s.sim", &s, &error, context));
+  EXPECT_EQ(error, "s.sim:1:8: error: unknown platform function \"RegOpenKeyEx\" (did you mean \"RegOpenKeyExW\"?)");
+  EXPECT_TRUE(sim::ParseScript("0 fail keybd_event from 2\n", "s.sim", &s, &error, context)) << error;
+
+  std::vector<std::optional<std::string>> table = {std::string("Up"), std::string("VolUp"), std::string("Camera")};
+  sim::ScriptContext configured;
+  configured.keys = &table;
+  configured.keysPlace = "f.toml:1:1";
+  ASSERT_TRUE(sim::ParseScript("keys Up Camera VolUp\n100 down Camera\n", "s.sim", &s, &error, configured)) << error;
+  EXPECT_EQ(s.commands[0].key, 2) << "Camera in the given table";
+  ASSERT_EQ(s.keys.size(), 3u) << "the keys line as written";
+  EXPECT_EQ(s.keys[1], std::optional<std::string>("Camera"));
+  EXPECT_FALSE(sim::ParseScript("keys Up Camera Sun\n100 down Sun\n", "s.sim", &s, &error, configured));
+  EXPECT_EQ(error, "s.sim:2:10: error: unknown key name \"Sun\" (nearest: \"Up\"); the key table of f.toml:1:1: 0 Up, "
+                   "1 VolUp, 2 Camera");
 }
 
 TEST(ScriptTest, OptionsOnTheFirstLine) {

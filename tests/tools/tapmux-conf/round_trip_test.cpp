@@ -2,9 +2,7 @@
 // stands for, written by hand: the module loads both alike, and each goes
 // round through the other form. Then the bundled example in both forms.
 #include "tests/tools/tapmux-conf/conf_support.h"
-
-#include <fstream>
-#include <sstream>
+#include "tests/tools/source_file.h"
 
 namespace {
 
@@ -130,16 +128,9 @@ TEST(RoundTripTest, EveryOption) {
   });
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(RoundTripTest, BundledExample) {
-  std::string toml = ReadFile(TAPMUX_SOURCE_DIR "/examples/tapmux.toml");
-  std::string reg = ReadFile(TAPMUX_SOURCE_DIR "/examples/tapmux.reg");
+  std::string toml = SourceFile("examples/tapmux.toml");
+  std::string reg = SourceFile("examples/tapmux.reg");
   conf::KeyTable keys;
   keys.given = true;
   keys.names = {"Up", "Down", "Left", "Right", "Action", "FUNC", "Camera", "VolUp", "VolDown"};

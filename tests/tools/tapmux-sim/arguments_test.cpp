@@ -104,7 +104,8 @@ TEST(ArgumentsTest, BadInput) {
       {"--timeline t.svg", "x.sim", "dir/s.sim:1:1: error: --timeline belongs on the command line (the options line)"},
       {"", "--timeline-range 0..100 x.sim", "--timeline-range needs --timeline FILE.svg"},
       {"", "--timeline t.svg --lint a.reg", "--timeline draws the run of a script: no script given"},
-      {"", "--timeline t.svg --timeline-range 100..100 x.sim", "--timeline-range 100..100: the range ends before it begins"},
+      {"", "--timeline t.svg --timeline-range 100..100 x.sim", "--timeline-range 100..100: the range is empty"},
+      {"", "--timeline t.svg --timeline-range 100..99 x.sim", "--timeline-range 100..99: the range ends before it begins"},
       {"--timeline-range 5", "x.sim",
        "dir/s.sim:1:1: error: --timeline-range takes A..B in milliseconds of script time, not \"5\" (the options line)"},
   };

@@ -5,20 +5,12 @@
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
 #include "tools/simulation/run.h"
+#include "tests/tools/source_file.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string ReadSource(const std::string& file) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 sim::Outcome RunScript(const std::string& text, const std::vector<sim::RegistryFile>& registry = {}) {
   sim::Script script;
@@ -82,7 +74,7 @@ std::vector<std::string> Printed(const std::vector<sim::ShownLine>& lines) {
 }
 
 TEST(ExplainTest, EachDecisionStandsBeneathTheKeyTrapLineThatMadeIt) {
-  sim::Outcome outcome = RunScript(ReadSource("tests/tools/tapmux-sim/decisions.sim"));
+  sim::Outcome outcome = RunScript(SourceFile("tests/tools/tapmux-sim/decisions.sim"));
   std::vector<sim::ShownLine> shown = sim::Explained(outcome.trace, outcome.module);
   std::vector<std::string> printed = Printed(shown);
   for (const Decision& d : kDecisions) {
@@ -112,7 +104,7 @@ TEST(DumpTest, EachLoadShowsTheConfigurationInWordsAndWhereEachSettingCameFrom) 
       "110 reg [-HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\7]\n"
       "120 reg [HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\8\\*] \"KeyMapCode\"=dword:12c\n"
       "200 settings-changed\n";
-  sim::Outcome outcome = RunScript(script, {{"tapmux.reg", ReadSource("examples/tapmux.reg")}});
+  sim::Outcome outcome = RunScript(script, {{"tapmux.reg", SourceFile("examples/tapmux.reg")}});
   std::vector<sim::DumpBlock> blocks = sim::DumpBlocks(outcome.module);
   ASSERT_EQ(blocks.size(), 2u);
   sim::KeyNames keys = {"Up", "Down", "Left", "Right", "Action", "FUNC", "Camera", "VolUp", "VolDown"};

@@ -3,13 +3,13 @@
 // a picture other than the one drawn.
 // Usage: png_check FILE.png WIDTH HEIGHT RRGGBB...
 // Exit 0 when it does, 1 with the reason on standard output.
+#include "tools/files/read_file.h"
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
     std::printf("usage: png_check FILE.png WIDTH HEIGHT RRGGBB...\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes, error;
+  if (!files::ReadFile(argv[1], &bytes, &error)) {
+    std::printf("%s\n", error.c_str());
+    return 1;
+  }
   try {
     Image image = Decode(bytes);
     if (image.width != std::strtoul(argv[2], nullptr, 10) || image.height != std::strtoul(argv[3], nullptr, 10))

@@ -7,11 +7,11 @@
 #include "tools/timeline/timeline.h"
 #include "tools/timeline/timeline_svg.h"
 #include "tests/tools/timeline/xml_reader.h"
+#include "tests/tools/source_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -307,6 +307,8 @@ TEST(TimelineTest, Ranges) {
   for (const Case& c : std::vector<Case>{{"0..100", true, 0, 100},
                                          {"-2001..5", true, -2001, 5},
                                          {"100..100", false, 0, 0},
+                                         {"0..9223372036854775807", true, 0, INT64_MAX},
+                                         {"0..9223372036854775808", false, 0, 0},
                                          {"200..100", false, 0, 0},
                                          {"100", false, 0, 0},
                                          {"a..b", false, 0, 0},
@@ -321,11 +323,67 @@ TEST(TimelineTest, Ranges) {
   }
 }
 
+// A range is checked against the run: the part within it is drawn, and one
+// that misses it altogether is refused.
+TEST(TimelineTest, ARangeIsTakenWithinTheRun) {
+  sim::Timeline run;
+  run.from = 0;
+  run.to = 7150;
+  struct Case {
+    int64_t from, to;
+    bool ok;
+    int64_t drawnFrom, drawnTo;
+  };
+  for (const Case& c : std::vector<Case>{{900, 1300, true, 900, 1300},
+                                         {-2001, 500, true, 0, 500},
+                                         {0, INT64_MAX, true, 0, 7150},
+                                         {7150, 9000, false, 0, 0},
+                                         {INT64_MIN, 0, false, 0, 0}}) {
+    int64_t from = c.from, to = c.to;
+    std::string error;
+    EXPECT_EQ(sim::RangeInRun(run, &from, &to, &error), c.ok) << c.from << ".." << c.to;
+    if (c.ok) EXPECT_EQ(std::make_pair(from, to), std::make_pair(c.drawnFrom, c.drawnTo));
+    else EXPECT_NE(error.find("lies outside the run, which goes from 0 to 7150 ms"), std::string::npos) << error;
+  }
+}
+
+// However long the span, the picture keeps a bounded size: 20 ms a pixel up
+// to 16,000 px, then more milliseconds a pixel, said beside the axis, and
+// ticks at least 70 px apart.
+TEST(TimelineTest, ALongSpanKeepsTheWidthBounded) {
+  sim::Timeline timeline;
+  timeline.script = "long.sim";
+  timeline.explained = true;
+  sim::KeyLane lane;
+  lane.key = 1;
+  lane.name = "Camera";
+  lane.presses.push_back({4294967000, 4294967290, true, true, false, {"4294967000 KeyTrap(1, 1) = 0"}});
+  timeline.keys.push_back(lane);
+  struct Case {
+    int64_t to;
+    double width;
+    const char* scale;  // "" when the usual scale holds
+  };
+  for (const Case& c : std::vector<Case>{{16000, 800, ""},
+                                         {320000, 16000, ""},
+                                         {4294967290, 16000, "1 px: 268436 ms"},
+                                         {INT64_MAX, 16000, "1 px: 68719477 ms"}}) {
+    std::string svg = sim::TimelineSvg(timeline, 0, c.to), error;
+    xml::Node root;
+    ASSERT_TRUE(xml::Read(svg, &root, &error)) << error;
+    Axis axis(root);
+    EXPECT_NEAR(axis.X((double)std::min<int64_t>(c.to, int64_t{1} << 40)) - axis.X(0), c.width, 1) << c.to;
+    EXPECT_LE(root.All("axis-tick").size(), (size_t)c.width / 70 + 2) << c.to;
+    std::vector<const xml::Node*> scale = root.All("axis-scale");
+    EXPECT_EQ(scale.empty() ? std::string() : scale[0]->text, c.scale) << c.to;
+    EXPECT_LT(svg.size(), 100000u) << c.to;
+  }
+}
+
 // The README's picture: no two texts overlap (each as wide as the
 // monospaced font makes it, 0.6 em a character, from its baseline up).
 TEST(TimelineTest, TheExamplePictureHasNoTextOverTheOther) {
-  std::ifstream in(std::string(TAPMUX_SOURCE_DIR) + "/docs/timeline-example.svg", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = SourceFile("docs/timeline-example.svg");
   xml::Node root;
   std::string error;
   ASSERT_TRUE(xml::Read(text, &root, &error)) << error;
