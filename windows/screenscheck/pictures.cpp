@@ -96,17 +96,20 @@ struct Tour {
   std::wstring Directory;
   int Shots = 0;
 
-  void Settle() {
-    for (int i = 0; i < 3; i++) {
+  // Everything drawn anew, then time for the app to paint it.
+  void Settle(HWND screen) {
+    RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    for (int i = 0; i < 2; i++) {
       SendMessageW(Main, WM_NULL, 0, 0);
-      Sleep(120);
+      Sleep(50);
     }
   }
   void Shot(HWND screen, const std::string& name, bool pictured = true) {
-    Settle();
     std::string shot = name + "-" + At->Name;
+    SendMessageW(Main, WM_NULL, 0, 0);
     CheckRectangles(screen, shot);
     if (!pictured || !At->Pictured) return;
+    Settle(screen);
     std::wstring path = Directory + L"\\" + std::wstring(shot.begin(), shot.end()) + L".ppm";
     Verdict(Capture(screen, path), shot + ": drawn", "the screen could not be read");
     Shots++;
@@ -121,7 +124,7 @@ struct Tour {
   void Cancel(HWND picker) {
     if (picker == nullptr) return;
     drive::PressLater(picker, IDCANCEL);
-    drive::Until([&] { return !IsWindow(picker); }, Wait);
+    drive::Until([&] { return !IsWindowVisible(picker); }, Wait);
   }
   bool Open(HWND page, int list, const wchar_t* item, int button) {
     bool selected = drive::SelectItem(page, list, item);
@@ -133,6 +136,10 @@ struct Tour {
 
 void Visit(Tour& t) {
   SetWindowPos(t.Main, HWND_TOP, 0, 0, t.At->Width, t.At->Height, SWP_SHOWWINDOW);
+  // In front, so that its caption is drawn as the active window's in every picture.
+  SetForegroundWindow(t.Main);
+  if (!drive::Until([&] { return GetForegroundWindow() == t.Main; }, 2000))
+    std::printf("   note: the app's window is not in front; its caption is drawn as inactive\n");
   drive::SelectItem(t.Main, IDC_PAGE_LIST, L"Keys");
   HWND keys = t.Page();
   drive::SelectItem(keys, IDC_KEY_LIST, L"Camera");
@@ -193,7 +200,9 @@ void Pictures(const std::wstring& folder, const std::wstring& directory) {
   int shots = 0;
   for (const Size& size : Sizes) {
     Tour tour{main, &size, directory};
+    DWORD started = GetTickCount();
     Visit(tour);
+    std::printf("   (%s: %lu ms)\n", size.Name, (unsigned long)(GetTickCount() - started));
     shots += tour.Shots;
   }
   std::printf("   %d pictures drawn\n", shots);
