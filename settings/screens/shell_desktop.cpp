@@ -16,8 +16,8 @@ struct BarButton {
 const BarButton Bar[] = {{IDC_BACK, TEXT("Back")},
                          {IDC_APPLY, TEXT("Apply")},
                          {IDC_REVERT, TEXT("Revert")},
-                         {IDC_IMPORT, TEXT("Import...")},
-                         {IDC_EXPORT, TEXT("Export...")}};
+                         {IDC_IMPORT, TEXT("Import")},
+                         {IDC_EXPORT, TEXT("Export")}};
 const int BarCount = sizeof Bar / sizeof Bar[0];
 
 // The bar's height and its gaps, in dialog units.
