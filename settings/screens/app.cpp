@@ -6,6 +6,7 @@
 #include "settings/reg_file.h"
 #include "settings/registry_tree.h"
 #include "settings/screens/controls.h"
+#include "settings/screens/dialogs.h"
 #include "settings/screens/ids.h"
 #include "settings/screens/pickers.h"
 #include "settings/screens/shell.h"
@@ -109,7 +110,7 @@ bool CreatePage(App& app, const PageType& type, const KeyId& key, const WCHAR* r
   }
   page.ActionGesture = gesture;
   app.Depth++;
-  HWND window = CreateDialogParamW(app.Instance, MAKEINTRESOURCEW(type.Template), app.Main, PageProc, (LPARAM)&page);
+  HWND window = OpenDialog(app.Instance, type.Template, app.Main, PageProc, (LPARAM)&page);
   if (window == NULL) {
     app.Depth--;
     return false;
@@ -360,7 +361,7 @@ int RunScreens(HINSTANCE instance) {
   }
   FetchNames(app);
   Running = &app;
-  HWND main = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), NULL, MainProc, 0);
+  HWND main = OpenDialog(instance, IDD_MAIN, NULL, MainProc, 0);
   int code = 0;
   if (main == NULL || !ShellInitMain(main, instance)) {
     code = 6;

@@ -21,7 +21,6 @@ DWORD ItemText(HWND dialog, int id, WCHAR* text, DWORD capacity) {
 }
 
 void ShowItem(HWND dialog, int id, bool shown) { ShowWindow(GetDlgItem(dialog, id), shown ? SW_SHOW : SW_HIDE); }
-void EnableItem(HWND dialog, int id, bool enabled) { EnableWindow(GetDlgItem(dialog, id), enabled); }
 
 bool Checked(HWND dialog, int id) { return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void Check(HWND dialog, int id, bool on) {

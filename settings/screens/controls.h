@@ -10,7 +10,6 @@ void SetItemText(HWND dialog, int id, const WCHAR* text);
 // The control's text, cut to `capacity` - 1 characters; its length.
 DWORD ItemText(HWND dialog, int id, WCHAR* text, DWORD capacity);
 void ShowItem(HWND dialog, int id, bool shown);
-void EnableItem(HWND dialog, int id, bool enabled);
 bool Checked(HWND dialog, int id);
 void Check(HWND dialog, int id, bool on);
 

@@ -1,4 +1,5 @@
 #include "settings/screens/controls.h"
+#include "settings/screens/dialogs.h"
 #include "settings/screens/ids.h"
 #include "settings/screens/pickers.h"
 #include "settings/screens/shell.h"
@@ -147,7 +148,7 @@ bool PickFile(App& app, const WCHAR* extension, bool save, const WCHAR* name, WC
   picker->Save = save;
   picker->Path = path;
   Picking = picker;
-  INT_PTR result = DialogBoxParamW(app.Instance, MAKEINTRESOURCEW(IDD_PICK_FILE), app.Main, PickerProc, 0);
+  INT_PTR result = RunDialog(app.Instance, IDD_PICK_FILE, app.Main, PickerProc, 0);
   Picking = NULL;
   LocalFree(picker);
   return result == IDOK;

@@ -1,6 +1,7 @@
 #include "settings/choices.h"
 #include "config/values.h"
 #include "settings/screens/controls.h"
+#include "settings/screens/dialogs.h"
 #include "settings/screens/ids.h"
 #include "settings/screens/pickers.h"
 #include "settings/screens/shell.h"
@@ -147,7 +148,7 @@ bool PickWindow(App& app, LONG match, bool fixed, PickedWindow* picked) {
   picker->Fixed = fixed;
   picker->Picked = picked;
   Picking = picker;
-  INT_PTR result = DialogBoxParamW(app.Instance, MAKEINTRESOURCEW(IDD_PICK_WINDOW), app.Main, PickerProc, 0);
+  INT_PTR result = RunDialog(app.Instance, IDD_PICK_WINDOW, app.Main, PickerProc, 0);
   Picking = NULL;
   LocalFree(picker);
   return result == IDOK;
