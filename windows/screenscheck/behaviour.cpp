@@ -237,6 +237,30 @@ void Applet(const std::wstring& folder) {
 
 }  // namespace
 
+void WithoutModule(const std::wstring& folder) {
+  Verdict(drive::Start(folder + L"tapmux-settings.exe", L"C:\\"), "without a module: tapmux-settings.exe starts",
+          "CreateProcessW failed");
+  HWND main = drive::WaitForMain(Wait);
+  Verdict(main != nullptr, "its main window", "none after 10 s");
+  if (main == nullptr) return;
+  HWND keys = drive::ShownPage(main);
+  std::vector<std::wstring> lines = drive::Items(keys, IDC_KEY_LIST);
+  Verdict(lines.size() == 2 && lines[0].rfind(L"   Key 3: Click runs ", 0) == 0 &&
+              lines[1] == L"   Key 6: LongPress toggles Bluetooth",
+          "no key names: the bound keys by their index", lines.empty() ? "no lines" : Narrow(lines.back()));
+  drive::PressLater(keys, IDC_LEARN);
+  std::wstring said = Answer(main, "Learn", IDOK);
+  Say(said == L"No module runs: keys cannot be learned.", "Learn says no module runs", said);
+  drive::SelectItem(main, IDC_PAGE_LIST, L"Settings");
+  drive::Checked(drive::ShownPage(main), IDC_LOCKED, true);
+  drive::PressLater(main, IDC_APPLY);
+  said = Answer(main, "Apply", IDOK);
+  Say(said == L"Saved. No module runs: the settings take effect when it starts.", "Apply says no module runs", said);
+  Verdict(Has(Tree(), "V T ProcessOnLock 4 01000000"), "and the settings are written", Lines(Tree()));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  Verdict(drive::WaitForExit(Wait), "it leaves without asking: nothing left to apply", "it still runs");
+}
+
 void Behaviour(const std::wstring& folder) {
   Verdict(drive::Start(folder + L"tapmux-settings.exe", L"C:\\"), "tapmux-settings.exe starts", "CreateProcessW failed");
   HWND main = drive::WaitForMain(Wait);

@@ -29,6 +29,8 @@ HWND TargetWindow();
 std::vector<std::string> Tree();
 
 void Behaviour(const std::wstring& folder);
+// After the module is unloaded: the screens say so.
+void WithoutModule(const std::wstring& folder);
 void Pictures(const std::wstring& folder, const std::wstring& directory);
 
 }  // namespace check

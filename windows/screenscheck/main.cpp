@@ -5,12 +5,15 @@
 // windows with messages, as taps would drive it; each step prints "ok" or
 // "FAIL".
 //
-//   screens-check.exe [--module PATH]           the behaviour (any graphics driver)
+//   screens-check.exe [--module PATH]           the behaviour (any graphics driver), and
+//                                               after the module is unloaded what the
+//                                               screens say without it
 //   screens-check.exe --pictures DIR [--module PATH]
 //                                               every page at 240x320 and 320x240 drawn into
 //                                               DIR (NAME.ppm), the controls' rectangles
-//                                               checked at those sizes and with the input
-//                                               panel up (needs a real display: Xvfb)
+//                                               checked at those sizes, with the input
+//                                               panel up, and at the VGA sizes with fonts
+//                                               at 192 dpi (needs a real display: Xvfb)
 //
 // Exit code 0: every step held.
 #include "windows/host/keyboard.h"
@@ -72,6 +75,7 @@ int wmain(int argc, wchar_t** argv) {
   DestroyWindow(target);
   std::string problem;
   check::Verdict(UnloadModule(10000, &problem), "tapmux.dll unloaded", problem);
+  if (pictures.empty()) check::WithoutModule(Folder);
   std::printf("== screens-check: %d failure(s)\n", check::Failures());
   return check::Failures() == 0 ? 0 : 1;
 }

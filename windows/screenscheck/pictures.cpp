@@ -22,6 +22,8 @@ struct Size {
   bool Pictured;
 };
 const Size Sizes[] = {{"240x320", 240, 320, true}, {"320x240", 320, 240, true}, {"240x240", 240, 240, false}};
+// A VGA screen: 192 dots per inch, so fonts and dialog units twice the size.
+const Size VgaSizes[] = {{"480x640", 480, 640, false}, {"640x480", 640, 480, false}, {"480x480", 480, 480, false}};
 
 std::string Describe(HWND control) {
   wchar_t name[32] = {};
@@ -190,24 +192,43 @@ void Visit(Tour& t) {
   drive::Press(t.Main, IDC_REVERT);
 }
 
-}  // namespace
-
-void Pictures(const std::wstring& folder, const std::wstring& directory) {
+// The app started, each size toured, and the app left.
+int TourAt(const std::wstring& folder, const std::wstring& directory, const Size* sizes, size_t count) {
   Verdict(drive::Start(folder + L"tapmux-settings.exe", L"C:\\"), "tapmux-settings.exe starts", "CreateProcessW failed");
   HWND main = drive::WaitForMain(Wait);
   Verdict(main != nullptr, "its main window", "none after 10 s");
-  if (main == nullptr) return;
+  if (main == nullptr) return 0;
   int shots = 0;
-  for (const Size& size : Sizes) {
-    Tour tour{main, &size, directory};
+  for (size_t i = 0; i < count; i++) {
+    Tour tour{main, &sizes[i], directory};
     DWORD started = GetTickCount();
     Visit(tour);
-    std::printf("   (%s: %lu ms)\n", size.Name, (unsigned long)(GetTickCount() - started));
+    std::printf("   (%s: %lu ms)\n", sizes[i].Name, (unsigned long)(GetTickCount() - started));
     shots += tour.Shots;
   }
-  std::printf("   %d pictures drawn\n", shots);
   PostMessageW(main, WM_CLOSE, 0, 0);
   Verdict(drive::WaitForExit(Wait), "the app leaves: nothing was edited after Revert", "it still runs");
+  return shots;
+}
+
+// Fonts at `dpi` dots per inch for the processes started from now on.
+void SetDpi(DWORD dpi) {
+  HKEY desktop = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &desktop,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, (const BYTE*)&dpi, sizeof dpi);
+  RegCloseKey(desktop);
+}
+
+}  // namespace
+
+void Pictures(const std::wstring& folder, const std::wstring& directory) {
+  int shots = TourAt(folder, directory, Sizes, sizeof Sizes / sizeof Sizes[0]);
+  std::printf("   %d pictures drawn\n", shots);
+  SetDpi(192);
+  TourAt(folder, directory, VgaSizes, sizeof VgaSizes / sizeof VgaSizes[0]);
+  SetDpi(96);
 }
 
 }  // namespace check
