@@ -164,8 +164,6 @@ void Revert(App& app) {
   ShowTop(app, SelectedIndex(app.Main, IDC_PAGE_LIST) < 0 ? 0 : SelectedIndex(app.Main, IDC_PAGE_LIST));
 }
 
-void AddFile(Words& words, const WCHAR* path) { Add(words, path); }
-
 // The file's settings written, as the command line's /import writes them,
 // then the model read anew.
 void Import(App& app) {
@@ -180,7 +178,7 @@ void Import(App& app) {
   RegBufferInit(bytes, AppMemory);
   TreeKey* current = NULL;
   if (!ReadWholeFile(path, bytes)) {
-    AddFile(words, path);
+    Add(words, path);
     AddAscii(words, " cannot be read. Nothing was imported.");
   } else if (!ReadRegistryTree(HKEY_LOCAL_MACHINE, RootPath, &current)) {
     AddAscii(words, "The settings in the registry cannot be read. Nothing was imported.");
@@ -193,7 +191,7 @@ void Import(App& app) {
       AddAscii(words, "Nothing was imported: line ");
       AddNumber(words, (DWORD)plan.Line);
       AddAscii(words, " of ");
-      AddFile(words, path);
+      Add(words, path);
       AddAscii(words, ": ");
       AddAscii(words, ImportRefusal(plan));
       AddAscii(words, ".");
@@ -201,7 +199,7 @@ void Import(App& app) {
       AddAscii(words, "The registry could not be written; it holds the settings it held.");
     } else {
       AddAscii(words, "Imported ");
-      AddFile(words, path);
+      Add(words, path);
       AddAscii(words, NotifySettingsChanged(app.Messages) ? ": the module reloaded its settings."
                                                          : ". No module runs: the settings take effect when it starts.");
       FreeModel(app.Model);
@@ -225,11 +223,11 @@ void Export(App& app) {
   if (!ExportTree(app.Model.Tree, app.Names, bytes)) {
     AddAscii(words, "Not enough memory to export.");
   } else if (!WriteWholeFile(path, bytes.Data, (DWORD)bytes.Size)) {
-    AddFile(words, path);
+    Add(words, path);
     AddAscii(words, " cannot be written.");
   } else {
     AddAscii(words, "Exported to ");
-    AddFile(words, path);
+    Add(words, path);
     AddAscii(words, ".");
     if (app.Names.Count == 0) AddAscii(words, " Without the key names: no module runs.");
     if (HasEdits(app.Model)) AddAscii(words, " It holds your changes, which are not applied yet.");

@@ -22,6 +22,7 @@ const Field Fields[] = {
     {IDC_INTERVAL, IDC_INTERVAL_UNIT, RuleLevel, 0, NumberField, TEXT("KeyRepeatInterval")},
 };
 const int FieldCount = sizeof Fields / sizeof Fields[0];
+const int FirstRemapField = 4;  // the fields from here on are the remap's
 const int GestureButtons[3] = {IDC_CLICK, IDC_DOUBLE_CLICK, IDC_LONG_PRESS};
 
 bool IsFallback(const Page& page) { return wcscmp(page.RuleName, FallbackRuleName) == 0; }
@@ -39,7 +40,7 @@ void Fill(App& app, Page& page) {
   ShowItem(page.Window, IDC_FALLBACK_NOTE, fallback);
   LONG mode = rule.Key != NULL ? ReadSlot(rule, FindRow(RuleLevel, 0, TEXT("KeyMode"))).Number : (LONG)GestureMode;
   bool remap = mode == RemapMode, gestures = mode == GestureMode;
-  for (int i = 4; i < FieldCount; i++) {
+  for (int i = FirstRemapField; i < FieldCount; i++) {
     ShowItem(page.Window, Fields[i].Control, remap);
     if (Fields[i].Label != 0) ShowItem(page.Window, Fields[i].Label, remap);
   }
