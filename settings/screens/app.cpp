@@ -17,8 +17,8 @@ const WCHAR Title[] = TEXT("tapmux Settings");
 const PageType* const TopPages[3] = {&KeysPage, &SettingsPage, &ExceptionsPage};
 const WCHAR* const TopNames[3] = {TEXT("Keys"), TEXT("Settings"), TEXT("Exceptions")};
 
-// The UI thread's application, and the page being created (its dialog
-// procedure learns its Page at WM_INITDIALOG).
+// The UI thread's application, for the dialog procedures (a page's learns
+// its Page at WM_INITDIALOG). Owned by the UI thread.
 App* Running = NULL;
 
 Page* PageOf(App& app, HWND window) {

@@ -10,7 +10,8 @@ const LONG UpEntry = -1;
 const LONG FolderEntry = 1;
 const LONG FileEntry = 2;
 
-// The picker's state, for its dialog procedure (one picker at a time).
+// The picker's state, for its dialog procedure: one picker at a time, on the
+// UI thread, which owns it.
 struct FilePicker {
   WCHAR Folder[MAX_PATH];  // without a backslash at its end; "" is the root
   const WCHAR* Extension;

@@ -17,7 +17,8 @@
 
 namespace {
 
-// The input panel's state as the shell keeps it for the main window.
+// The input panel's state as the shell keeps it for the main window; the
+// UI thread's.
 SHACTIVATEINFO Activation;
 
 }  // namespace

@@ -16,7 +16,8 @@ struct OpenWindow {
   WCHAR Program[PickedChars];
 };
 
-// The picker's state, for its dialog procedure (one picker at a time).
+// The picker's state, for its dialog procedure: one picker at a time, on the
+// UI thread, which owns it.
 struct WindowPicker {
   OpenWindow Windows[MostWindows];
   int Count;
