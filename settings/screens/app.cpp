@@ -71,6 +71,14 @@ void Place(App& app) {
   MoveWindow(page, area.left, area.top + top, area.right - area.left, area.bottom - area.top - top, TRUE);
 }
 
+// The page showing gets the focus at its first control, as a page does that
+// opens.
+void FocusPage(App& app) {
+  HWND page = app.Pages[app.Depth - 1].Window;
+  HWND first = GetNextDlgTabItem(page, NULL, FALSE);
+  SetFocus(first != NULL ? first : page);
+}
+
 void ShowWhere(App& app) {
   Words where;
   Begin(where);
@@ -120,6 +128,7 @@ bool CreatePage(App& app, const PageType& type, const KeyId& key, const WCHAR* r
   ShowWhere(app);
   Refill(app);
   ShowWindow(window, SW_SHOW);
+  FocusPage(app);
   return true;
 }
 
@@ -131,6 +140,7 @@ void ClosePage(App& app) {
   ShowWhere(app);
   Refill(app);
   ShowWindow(app.Pages[app.Depth - 1].Window, SW_SHOW);
+  FocusPage(app);
 }
 
 void ShowTop(App& app, int top) {

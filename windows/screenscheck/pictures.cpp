@@ -98,8 +98,22 @@ struct Tour {
   std::wstring Directory;
   int Shots = 0;
 
+  // The window in front, active, with the focus inside it, so that its
+  // caption and its focused control are drawn alike in every run.
+  void Front(HWND screen) {
+    SetForegroundWindow(screen);
+    DWORD thread = GetWindowThreadProcessId(screen, nullptr);
+    bool front = drive::Until([&] {
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof info;
+      return GetForegroundWindow() == screen && GetGUIThreadInfo(thread, &info) && info.hwndActive == screen &&
+             info.hwndFocus != nullptr && (info.hwndFocus == screen || IsChild(screen, info.hwndFocus));
+    }, 2000);
+    if (!front) std::printf("   note: %s is not in front with the focus\n", Narrow(drive::Text(screen)).c_str());
+  }
   // Everything drawn anew, then time for the app to paint it.
   void Settle(HWND screen) {
+    Front(screen);
     RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     for (int i = 0; i < 2; i++) {
       SendMessageW(Main, WM_NULL, 0, 0);
@@ -138,10 +152,6 @@ struct Tour {
 
 void Visit(Tour& t) {
   SetWindowPos(t.Main, HWND_TOP, 0, 0, t.At->Width, t.At->Height, SWP_SHOWWINDOW);
-  // In front, so that its caption is drawn as the active window's in every picture.
-  SetForegroundWindow(t.Main);
-  if (!drive::Until([&] { return GetForegroundWindow() == t.Main; }, 2000))
-    std::printf("   note: the app's window is not in front; its caption is drawn as inactive\n");
   drive::SelectItem(t.Main, IDC_PAGE_LIST, L"Keys");
   HWND keys = t.Page();
   drive::SelectItem(keys, IDC_KEY_LIST, L"Camera");
