@@ -6,9 +6,10 @@
 // wider (a pointer, a window handle on a 64-bit build), it is either written
 // once before any other thread can read it, or carried in a 32-bit word.
 //
-// StateLock guards every PressState, the held keys, the exchange that
-// publishes a configuration, LastKeyDown's writes and the system actions'
-// caches; every action runs with it held.
+// StateLock guards every PressState, the exchange that publishes a
+// configuration, ExecuteAction's clearing of LastKeyDown and the system
+// actions' caches; every action runs with it held. The key path takes it
+// only to change a press record; the held keys are lock-free.
 #pragma once
 
 #include "config/model.h"
@@ -28,6 +29,9 @@
 TAPMUX_EXPORT void TAPMUX_CDECL Init(DWORD_PTR addressInsideHost, DWORD rvaKeyDown, DWORD rvaKeyUp,
                                      DWORD rvaKeyHold, DWORD rvaKeyTablePointer, DWORD keyCount);
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex);
+// KeyTrap's event types the module acts on; the host reports 3, 4 and 5 too.
+const INT KeyDown = 1;
+const INT KeyUp = 2;
 
 // The DLL entry point: load and unload steps.
 TAPMUX_ENTRY BOOL WINAPI DllMain(HANDLE module, DWORD reason, LPVOID reserved);
@@ -85,30 +89,28 @@ extern HANDLE VibrationThreadHandle;
 extern volatile LONG VibrationThreadStarted;
 
 // --------------------------------------------------------------- key path
-// The key whose key-down the hook last took. Written under StateLock (by
-// KeyTrap and ExecuteAction); read without it through the sequence word,
-// which is odd while a write is in progress, so its two fields are always
-// read as one.
+// The key whose key-down the hook last took, as one 32-bit word: the key
+// index shifted left by one, the FN layer in bit 0 (none is index -1 on
+// layer 0). Written whole with one interlocked exchange, by KeyTrap (the
+// remapped key-down without StateLock) and by ExecuteAction under it, and
+// read whole, so no reader sees half of one write and none waits for a
+// writer. A key whose index does not fit 31 bits, which no host's key table
+// reaches, is stored as none.
+const LONG NoKeyWord = -2;  // none, encoded
 struct SharedKeyId {
-  volatile LONG Sequence;
-  volatile LONG KeyIndex;
-  volatile LONG FnLayer;
-  KeyId Load() const;
-  void Store(const KeyId& id);
+  volatile LONG Word;
+  KeyId Load() const { return Decode(ReadShared(&Word)); }
+  void Store(const KeyId& id) { InterlockedExchange(&Word, Encode(id)); }
+  static LONG Encode(const KeyId& id) {
+    LONG word = (LONG)((DWORD)id.KeyIndex << 1) | (id.FnLayer ? 1 : 0);
+    return word >> 1 == id.KeyIndex ? word : NoKeyWord;
+  }
+  static KeyId Decode(LONG word) {
+    KeyId id = {word >> 1, (BYTE)(word & 1)};
+    return id;
+  }
 };
 extern SharedKeyId LastKeyDown;
-
-// A reader that meets a write in progress (the sequence odd, or changed
-// meanwhile) reads again: the writer holds StateLock for a few instructions.
-inline KeyId SharedKeyId::Load() const {
-  for (;;) {
-    LONG before = ReadShared(&Sequence);
-    KeyId id;
-    id.KeyIndex = ReadShared(&KeyIndex);
-    id.FnLayer = (BYTE)ReadShared(&FnLayer);
-    if ((before & 1) == 0 && ReadShared(&Sequence) == before) return id;
-  }
-}
 
 // ------------------------------------------------------------ control link
 // Written by the control thread; read by KeyTrap (LearningMode first; the
@@ -141,24 +143,31 @@ const int ReaderSlotCount = 8;
 // Every configuration in force or still held, by its place; place 0 is the
 // initial one. The place published, and the place each hazard slot holds
 // plus one (0: a free slot). See config/publication.cpp.
-extern Configuration* const* const ConfigurationPool;
-extern volatile LONG PublishedPlace;
-extern volatile LONG HeldPlaces[ReaderSlotCount];
+const LONG ConfigurationPoolSize = ReaderSlotCount + 2;
+extern Configuration* ConfigurationPool[ConfigurationPoolSize];
+struct ConfigurationPlaces {
+  volatile LONG Published;
+  volatile LONG Held[ReaderSlotCount];
+};
+extern ConfigurationPlaces Places;
+// What a reader that found every slot taken gives back instead of a slot.
+extern volatile LONG NoHeldPlace;
 
 class ConfigReader {
  public:
   ConfigReader();
-  ~ConfigReader() {
-    if (slot_ >= 0) InterlockedExchange(&HeldPlaces[slot_], 0);
-  }
+  ~ConfigReader() { InterlockedExchange(slot_, 0); }
   const Configuration& operator*() const { return *config_; }
   const Configuration* operator->() const { return config_; }
+  // The first slot, claimed with a place no longer published, given the
+  // place published now, which it returns (KeyTrap holds it so, inline).
+  static LONG HoldFirstAgain();
 
  private:
   ConfigReader(const ConfigReader&);
   ConfigReader& operator=(const ConfigReader&);
   void Hold(LONG place, bool holdsFirst);
-  int slot_;  // -1: no slot was free
+  volatile LONG* slot_;  // the slot held, or NoHeldPlace when none was free
   Configuration* config_;
 };
 
@@ -166,10 +175,10 @@ class ConfigReader {
 // the slot shows a place that is still the one published, the publisher
 // sees the hold before it can free that configuration. The first slot is
 // tried at once (it is free unless holds overlap); the rest out of line.
-inline ConfigReader::ConfigReader() : slot_(0) {
-  LONG place = ReadShared(&PublishedPlace);
-  bool holdsFirst = InterlockedCompareExchange(&HeldPlaces[0], place + 1, 0) == 0;
-  if (!holdsFirst || ReadShared(&PublishedPlace) != place) {
+inline ConfigReader::ConfigReader() : slot_(&Places.Held[0]) {
+  LONG place = ReadShared(&Places.Published);
+  bool holdsFirst = InterlockedCompareExchange(&Places.Held[0], place + 1, 0) == 0;
+  if (!holdsFirst || ReadShared(&Places.Published) != place) {
     Hold(place, holdsFirst);
     return;
   }
@@ -177,21 +186,28 @@ inline ConfigReader::ConfigReader() : slot_(0) {
 }
 
 // ------------------------------------------------------------ held keys
-// The remapped keys the module holds down in the system: the host's key
-// index, the binding the key-down was taken under, and the virtual key it
-// pressed. A key stays here until its physical key-up, whatever reloads,
-// foreground changes or the lock do meanwhile, so that every key the module
-// presses gets exactly one key-up; unload releases what is left. Written
-// under StateLock by KeyTrap and read there; HeldKeyCount is also read
-// without the lock, on every key-up.
+// The host keys whose key-down the module took and whose key-up has not
+// come yet: a remapped key with the virtual key it pressed, a gesture key
+// with the FN layer it was taken under. A key stays here until its physical
+// key-up, whatever reloads, foreground changes or the lock do meanwhile, so
+// that the host never gets a key-up it did not see pressed and every key the
+// module presses gets exactly one key-up; unload releases what is left.
+//
+// No lock guards the table: KeyTrap may run on two threads at once, and an
+// action holds StateLock for as long as it runs. A slot's State changes by a
+// compare-exchange from the value a thread read, or by the thread that has
+// claimed the slot (hook/held_keys.h); a slot another thread has claimed is
+// passed over, never waited for. HeldKeyCount counts the slots in use, so
+// that a key-up finds an empty table without looking. Unload empties the
+// table once no other thread can be in it.
 struct HeldKey {
-  LONG KeyIndex;
-  KeyId Key;
-  BYTE Vk;
+  volatile LONG State;     // 0 free, 1 claimed, else the press's stamp and what its key-down did
+  volatile LONG KeyIndex;  // the host's key index, while the slot is in use
 };
-const LONG HeldKeyCapacity = 16;
+const LONG HeldKeyCapacity = 16;  // a power of two
 extern HeldKey HeldKeys[HeldKeyCapacity];
 extern volatile LONG HeldKeyCount;
+extern volatile LONG HeldKeyStamps;  // presses stamped so far
 
 // Requests one vibration pulse.
 void RequestPulse();

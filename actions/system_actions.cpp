@@ -104,6 +104,11 @@ bool QueryOrientation(DWORD* orientation) {
 volatile LONG ReplayedKey;
 volatile LONG ReplayThread;
 
+bool IsReplayedKeyOnThisThread(INT keyIndex) {
+  LONG thread = ReadShared(&ReplayThread);
+  return thread != 0 && ReadShared(&ReplayedKey) == keyIndex && thread == (LONG)GetCurrentThreadId();
+}
+
 void ToggleWifi() {
   AdapterSearch search;
   if (!FindWifiAdapter(search)) return;

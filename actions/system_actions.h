@@ -21,8 +21,8 @@ extern volatile LONG ReplayThread;
 // from its entry points gets them passed: the replay is meant to have the
 // key's own effect, and taking it would replay it again. A real press of the
 // key on another thread meanwhile is an ordinary event.
+// The test is made out of line only while some replay runs.
+bool IsReplayedKeyOnThisThread(INT keyIndex);
 inline bool IsReplayedKey(INT keyIndex) {
-  LONG thread = ReadShared(&ReplayThread);
-  if (thread == 0) return false;
-  return ReadShared(&ReplayedKey) == keyIndex && thread == (LONG)GetCurrentThreadId();
+  return ReadShared(&ReplayThread) != 0 && IsReplayedKeyOnThisThread(keyIndex);
 }

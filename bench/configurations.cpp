@@ -41,14 +41,45 @@ std::string KeyPathConfiguration() {
          Section("4\\*", "\"ProcessKey\"=dword:1\n\"KeyMode\"=dword:1\n\"KeyMapCode\"=dword:41\n");
 }
 
-std::string WindowRules(int count) {
+const char* NameSetName(NameSet set) {
+  switch (set) {
+    case CommonPrefix: return "common prefix";
+    case PrefixAndSuffix: return "prefix and suffix";
+    case EqualLength: return "equal length";
+    default: return "random";
+  }
+}
+
+std::string RuleText(NameSet set, int index, int count, int matchType) {
+  char text[40];
+  // The matching text is the same whatever the count: the one of index
+  // 9999 (never another's), or for a common prefix "BenchApplication".
+  if (index == count - 1) index = 9999;
+  if (set == CommonPrefix && index == 9999) {
+    std::snprintf(text, sizeof(text), "%s", ForegroundClass);
+  } else if (set == CommonPrefix) {
+    std::snprintf(text, sizeof(text), "Otherw%03d", index);
+  } else if (set == PrefixAndSuffix) {
+    std::snprintf(text, sizeof(text), "App%04dMainWindow", index);
+  } else {
+    static const char Characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    unsigned state = 2166136261u ^ (unsigned)index * 2654435761u;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    int length = set == EqualLength ? 16 : 6 + (int)(next() % 19);
+    for (int i = 0; i < length; ++i) text[i] = Characters[next() % (sizeof(Characters) - 1)];
+    text[length] = 0;
+  }
+  return std::string(text) + (matchType == 2 ? ".exe" : "");
+}
+
+std::string WindowRules(int count, int matchType, NameSet set) {
   std::string text = Section("5", "\"Active\"=dword:1\n") + Section("5\\*", "\"ProcessKey\"=dword:0\n");
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof(name), "w%03d", i);
-    const std::string cls = i == count - 1 ? ForegroundClass : "Other" + std::string(name);
-    text += Section(std::string("5\\") + name,
-                    "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:0\n\"WindowText\"=\"" + cls + "\"\n");
+    text += Section(std::string("5\\") + name, "\"ProcessKey\"=dword:1\n\"MatchType\"=dword:" +
+                                                   std::to_string(matchType) + "\n\"WindowText\"=\"" +
+                                                   RuleText(set, i, count, matchType) + "\"\n");
   }
   return text;
 }

@@ -16,11 +16,26 @@ const char ForegroundClass[] = "BenchApplication";
 const char ForegroundTitle[] = "Bench";
 std::string KeyPathConfiguration();
 
-// The rule-search key's binding: a "*" rule that passes, then `count` class
-// rules in gesture mode, of which only the last (in the loader's order)
-// names the foreground window's class; no other binding.
+// The rule-search key: a "*" rule that passes, then window rules in gesture
+// mode (WindowRules below); no other binding.
 const int RuleSearchKey = 5;
-std::string WindowRules(int count);
+
+// Sets of window rule texts, each the texts of `count` rules: a common
+// prefix and a number ("Otherw000"), the last one "BenchApplication" (the
+// first rule-search benchmark's names); a common prefix and suffix and a
+// number between ("App0000MainWindow"); sixteen random letters and digits;
+// random letters and digits of random length. Random, but the same for
+// every run. The last text, the one that matches, is the same for every
+// count, so that only the search differs.
+enum NameSet { CommonPrefix, PrefixAndSuffix, EqualLength, RandomNames };
+const char* NameSetName(NameSet set);
+// The text of rule `index` of `count` from `set`; a process rule's has
+// ".exe" after it.
+std::string RuleText(NameSet set, int index, int count, int matchType);
+// The rule-search key's binding with `count` rules of `matchType` (0 class,
+// 1 title, 2 process) whose texts are those of `set`; the last one matches a
+// window whose class, title or process file name is its text.
+std::string WindowRules(int count, int matchType, NameSet set);
 
 // The settings and three short exception lists.
 std::string Settings();

@@ -90,18 +90,30 @@ void Configure(const std::string& regBody) {
 
 void Reload() { SendMessageW(g_device->control, g_device->settingsChanged, 0, 0); }
 
-void BringProcessWindow(const std::u16string& image) {
+namespace {
+
+void BringWindow(const std::u16string& cls, const std::u16string& title, const std::u16string& image) {
   static std::map<std::u16string, HWND> windows;
-  HWND& known = windows[image];
+  HWND& known = windows[cls + u'|' + title + u'|' + image];
   if (known != nullptr) return cesim::wm::Bring(known);
   cesim::wm::AppWindow app;
-  app.cls = text::Widen(ForegroundClass);
-  app.title = text::Widen(ForegroundTitle);
+  app.cls = cls;
+  app.title = title;
   app.image = image;
   HWND window = cesim::wm::Create(app);
   if (window == nullptr) Fail("cannot create the foreground application");
   known = window;
   cesim::wm::Bring(window);
+}
+
+}  // namespace
+
+void BringProcessWindow(const std::u16string& image) {
+  BringWindow(text::Widen(ForegroundClass), text::Widen(ForegroundTitle), image);
+}
+
+void BringWindow(const std::string& cls, const std::string& title, const std::string& image) {
+  BringWindow(text::Widen(cls), text::Widen(title), text::Widen(image));
 }
 
 }  // namespace bench

@@ -28,5 +28,8 @@ void Configure(const std::string& regBody);
 void Reload();
 // Brings a window of a new process with image `image` to the foreground.
 void BringProcessWindow(const std::u16string& image);
+// Brings a window of class `cls` and title `title`, of a new process with
+// image `image`, to the foreground (the same window again for the same three).
+void BringWindow(const std::string& cls, const std::string& title, const std::string& image);
 
 }  // namespace bench

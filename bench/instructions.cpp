@@ -3,7 +3,8 @@
 // measured call runs with instrumentation switched on around it alone; the
 // costs of one measure's calls are then written as one dump named
 // "LABEL|CALLS|BINDINGS" (BINDINGS > 0: a load, which the tool also shows
-// per binding). The device runs in virtual time, where only the calling
+// per binding; a LABEL "rule: TYPE, NAMES, N" is one cell of the tool's
+// table of rule searches). The device runs in virtual time, where only the calling
 // thread runs inside KeyTrap, while a load runs on the control thread.
 // Exits with 1 when an event does not take the path it is meant to measure.
 #include "bench/configurations.h"
@@ -55,19 +56,50 @@ void Unbound(int bindings, const std::string& label) {
   Dump("unbound key-up, " + label, Calls, 0);
 }
 
-// The key-down of a key whose last window rule matches; the release and
-// an unbound key-down that ends the sequence are not counted.
-void RuleSearch(int rules) {
-  bench::Configure(bench::WindowRules(rules));
-  bench::BringProcessWindow(bench::ProcessImage);
+// A bound key's key-down and key-up, each measured on its own, with the
+// key-path configuration and `more` bindings besides. Every press is ended
+// by an unbound key-down, not counted, which closes a gesture sequence.
+void Bound(INT key, const std::string& name, int more) {
+  bench::Configure(bench::KeyPathConfiguration() + bench::ManyKeys(more));
+  const std::string bindings = more == 0 ? "3 bindings" : "1,027 bindings";
+  auto press = [key](bool countDown) {
+    INT down = countDown ? Counted(1, key) : bench::KeyTrap()(1, key);
+    INT up = countDown ? bench::KeyTrap()(2, key) : Counted(2, key);
+    bench::KeyTrap()(1, bench::UnboundKey);
+    bench::KeyTrap()(2, bench::UnboundKey);
+    return down == 0 && up == 0;
+  };
+  press(true);  // binds the imports the key's path calls
   CALLGRIND_ZERO_STATS;
-  for (int i = 0; i < Calls; ++i) {
-    Expect(Counted(1, bench::RuleSearchKey) == 0, "the matching window rule was not chosen");
+  for (int i = 0; i < Calls; ++i) Expect(press(true), "the " + name + " was not taken");
+  Dump(name + "-down, " + bindings, Calls, 0);
+  for (int i = 0; i < Calls; ++i) Expect(press(false), "the " + name + " was not taken");
+  Dump(name + "-up, " + bindings, Calls, 0);
+}
+
+const char* const MatchTypeNames[] = {"class", "title", "process"};
+
+// The key-down of a key whose last window rule, of `matchType`, matches; the
+// release and an unbound key-down that ends the sequence are not counted.
+// A first press, not counted either, has the process looked up.
+void RuleSearch(int rules, int matchType, bench::NameSet set) {
+  bench::Configure(bench::WindowRules(rules, matchType, set));
+  const std::string text = bench::RuleText(set, rules - 1, rules, matchType);
+  bench::BringWindow(matchType == 0 ? text : std::string(bench::ForegroundClass),
+                     matchType == 1 ? text : std::string(bench::ForegroundTitle),
+                     matchType == 2 ? "\\Windows\\" + text : std::string("\\Windows\\bench.exe"));
+  auto press = [] {
+    INT down = Counted(1, bench::RuleSearchKey);
     bench::KeyTrap()(2, bench::RuleSearchKey);
     bench::KeyTrap()(1, bench::UnboundKey);
     bench::KeyTrap()(2, bench::UnboundKey);
-  }
-  Dump("key-down, rule found among " + std::to_string(rules) + (rules == 1 ? " window rule" : " window rules"),
+    return down == 0;
+  };
+  press();
+  CALLGRIND_ZERO_STATS;
+  for (int i = 0; i < Calls; ++i) Expect(press(), "the matching window rule was not chosen");
+  Dump(std::string("rule: ") + MatchTypeNames[matchType] + ", " + bench::NameSetName(set) + ", " +
+           std::to_string(rules),
        Calls, 0);
 }
 
@@ -92,7 +124,13 @@ int main() {
   bench::Start(false);
   Unbound(1, "1 binding");
   Unbound(1024, "1,024 bindings");
-  for (int rules : {1, 16, 64, 256}) RuleSearch(rules);
+  for (int more : {0, 1024}) {
+    Bound(bench::RemapKey, "remap key", more);
+    Bound(bench::GestureKey, "gesture key", more);
+  }
+  for (int matchType = 0; matchType < 3; ++matchType)
+    for (bench::NameSet set : {bench::CommonPrefix, bench::PrefixAndSuffix, bench::EqualLength, bench::RandomNames})
+      for (int rules : {1, 16, 64, 256}) RuleSearch(rules, matchType, set);
   for (int bindings : {0, 64, 1024}) Reload(bindings);
   bench::Stop();
   return g_ok ? 0 : 1;

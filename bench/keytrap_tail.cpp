@@ -25,8 +25,9 @@
 // of the place and its check, which the reader retries out of line. The
 // yield is the platform's, outside the module, and not counted.
 //
-// Usage: tapmux_bench_keytrap_tail OFFSET, the offset of PublishedPlace in
-// libtapmux.so (hexadecimal, from its symbol table: the symbol is hidden).
+// Usage: tapmux_bench_keytrap_tail OFFSET, the offset of Places (its first
+// word is the place published) in libtapmux.so (hexadecimal, from its
+// symbol table: the symbol is hidden).
 // Prints "loads N", the loads made under reloads. Exits with 1 when an
 // event does not take the path it is meant to measure.
 #include "bench/configurations.h"

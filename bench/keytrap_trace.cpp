@@ -1,10 +1,13 @@
-// One key-down of an unbound key through KeyTrap, between two markers, for
-// counting its instructions in qemu's execution log (scripts/bench
-// --instructions on ARM). Prints where the markers and the executable
-// segments of the loaded objects are:
+// Key events through KeyTrap, each between two markers, for counting their
+// instructions in qemu's execution log (scripts/bench --instructions on ARM):
+// an unbound key's key-down and key-up, a remapped key's and a gesture key's.
+// Prints the events in the order they were marked, then where the markers
+// and the executable segments of the loaded objects are:
+//   event LABEL
 //   marker begin|end ADDRESS
 //   object PATH BASE START END      (hex; START..END executable, BASE the load bias)
-// Earlier events of the same key have bound the module's imports.
+// Earlier events of the same keys have bound the module's imports. Each
+// gesture press is ended by an unbound key-down, not marked.
 #include "bench/configurations.h"
 #include "bench/device.h"
 
@@ -33,23 +36,47 @@ int PrintObject(dl_phdr_info* info, size_t, void*) {
   return 0;
 }
 
+struct Event {
+  const char* label;
+  INT type;
+  INT key;
+  INT result;
+};
+const Event Events[] = {
+    {"unbound key-down", 1, bench::UnboundKey, 1}, {"unbound key-up", 2, bench::UnboundKey, 1},
+    {"remap key-down", 1, bench::RemapKey, 0},     {"remap key-up", 2, bench::RemapKey, 0},
+    {"gesture key-down", 1, bench::GestureKey, 0}, {"gesture key-up", 2, bench::GestureKey, 0},
+};
+
+// Every event once; with `marked`, each between the markers. False when an
+// event does not take its path.
+bool Run(bench::KeyTrapProc keyTrap, bool marked) {
+  bool ok = true;
+  for (const Event& event : Events) {
+    if (marked) TraceBegin();
+    INT result = keyTrap(event.type, event.key);
+    if (marked) TraceEnd();
+    ok = ok && result == event.result;
+    if (event.key == bench::GestureKey && event.type == 2) {
+      keyTrap(1, bench::UnboundKey);
+      keyTrap(2, bench::UnboundKey);
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main() {
   bench::Start(false);
   bench::Configure(bench::KeyPathConfiguration());
   bench::KeyTrapProc keyTrap = bench::KeyTrap();
-  for (int i = 0; i < 4; ++i) {
-    keyTrap(1, bench::UnboundKey);
-    keyTrap(2, bench::UnboundKey);
-  }
-  TraceBegin();
-  INT result = keyTrap(1, bench::UnboundKey);
-  TraceEnd();
-  keyTrap(2, bench::UnboundKey);
+  for (int i = 0; i < 4; ++i) Run(keyTrap, false);
+  bool ok = Run(keyTrap, true);
+  for (const Event& event : Events) std::printf("event %s\n", event.label);
   std::printf("marker begin %" PRIxPTR "\nmarker end %" PRIxPTR "\n", (uintptr_t)&TraceBegin,
               (uintptr_t)&TraceEnd);
   dl_iterate_phdr(PrintObject, nullptr);
   bench::Stop();
-  return result == 1 ? 0 : 1;
+  return ok ? 0 : 1;
 }

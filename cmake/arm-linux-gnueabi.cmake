@@ -4,7 +4,8 @@
 # (the ARM926, what QEMU_CPU=arm926 selects), with the cross libraries as
 # its sysroot: CMake puts this in front of every test and tool it runs.
 # Unwind tables in every object: cesim ends a killed simulated thread by
-# unwinding through the frames of the code that called it. (-Wno-psabi: the
+# unwinding through the frames of the code that called it (a Windows CE
+# DLL's frames, which have none, it leaves without unwinding). (-Wno-psabi: the
 # notes on a calling convention GCC 7.1 changed, which concern no code here.)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)

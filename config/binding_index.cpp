@@ -36,18 +36,32 @@ void SortById(KeyBinding** items, DWORD count) {
 
 }  // namespace
 
+const DWORD NoBindingSlots[1] = {0};
+
 bool IndexBindings(Configuration& config) {
   SortById(config.Bindings, config.BindingCount);
+  config.Index.Slots = NoBindingSlots;
+  config.Index.Mask = 0;
+  memset(config.Index.SmallKeys, 0, sizeof config.Index.SmallKeys);
+  memset(config.Index.SmallKeyBound, 0, sizeof config.Index.SmallKeyBound);
+  for (DWORD position = 0; position < config.BindingCount; position++) {
+    const KeyBinding* binding = config.Bindings[position];
+    DWORD key = (DWORD)binding->KeyIndex;
+    if (key >= SmallKeyCount) continue;
+    config.Index.SmallKeys[binding->FnLayer != 0][key] = position + 1;
+    config.Index.SmallKeyBound[key] = 1;
+  }
   if (config.BindingCount == 0) return true;
-  DWORD slots = 4;
-  while (slots < config.BindingCount * 4) slots *= 2;
-  config.Index.Slots = AllocateArray<DWORD>(config.Memory, slots);
-  if (config.Index.Slots == NULL) return false;
-  config.Index.Mask = slots - 1;
+  DWORD count = 4;
+  while (count < config.BindingCount * 4) count *= 2;
+  DWORD* slots = AllocateArray<DWORD>(config.Memory, count);
+  if (slots == NULL) return false;
+  config.Index.Slots = slots;
+  config.Index.Mask = count - 1;
   for (DWORD position = 0; position < config.BindingCount; position++) {
     DWORD slot = HashKeyId(IdOf(config.Bindings[position])) & config.Index.Mask;
-    while (config.Index.Slots[slot] != 0) slot = (slot + 1) & config.Index.Mask;
-    config.Index.Slots[slot] = position + 1;
+    while (slots[slot] != 0) slot = (slot + 1) & config.Index.Mask;
+    slots[slot] = position + 1;
   }
   return true;
 }

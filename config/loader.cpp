@@ -28,7 +28,7 @@
 #include "config/text.h"
 #include "config/values.h"
 #include "device/vibration.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 
 namespace {
 

@@ -13,10 +13,6 @@ PressState* FindPressState(const Configuration& config, const KeyId& id) {
   return position < 0 ? NULL : &config.Presses[position];
 }
 
-WindowRule* RuleAt(const KeyBinding& binding, DWORD index) {
-  return index < binding.RuleCount ? binding.Rules[index] : NULL;
-}
-
 void MakeDefaultRule(WindowRule& rule, KeyBinding* owner) {
   memset(&rule, 0, sizeof rule);
   rule.WindowText = EmptyString;

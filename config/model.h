@@ -181,12 +181,19 @@ struct StringList {
   DWORD Count;
 };
 
-// The bindings by KeyId: an open-addressing hash table of positions in the
-// sorted binding array (position + 1; 0 marks a free slot).
+// The bindings by KeyId, as positions in the sorted binding array plus one
+// (0: none): for key indices below SmallKeyCount, a table by layer and
+// index, and a flag for each index that a binding has on either layer; for
+// the others, an open-addressing hash table (0 marks a free slot). A
+// configuration without bindings has the one free slot of NoBindingSlots.
+const DWORD SmallKeyCount = 256;
 struct BindingIndex {
-  DWORD* Slots;
+  const DWORD* Slots;
   DWORD Mask;
+  DWORD SmallKeys[2][SmallKeyCount];
+  BYTE SmallKeyBound[SmallKeyCount];
 };
+extern const DWORD NoBindingSlots[1];
 
 // Everything one load produces. Bindings are sorted by KeyId, and Presses[i]
 // is the press record of Bindings[i]; Memory holds every record.
@@ -202,14 +209,12 @@ struct Configuration {
   Arena Memory;
 };
 
-inline DWORD HashKeyId(const KeyId& id) {
-  return (DWORD)id.KeyIndex * 2654435761u ^ (id.FnLayer ? 0x5BD1E995u : 0u);
-}
+inline DWORD HashKeyId(const KeyId& id) { return ((DWORD)id.KeyIndex << 1 | id.FnLayer) * 2654435761u; }
 
 // The position of `id` among the configuration's bindings, or -1.
 inline LONG FindPosition(const Configuration& config, const KeyId& id) {
   const BindingIndex& index = config.Index;
-  if (index.Slots == 0) return -1;
+  if ((DWORD)id.KeyIndex < SmallKeyCount) return (LONG)index.SmallKeys[id.FnLayer != 0][id.KeyIndex] - 1;
   for (DWORD slot = HashKeyId(id) & index.Mask;; slot = (slot + 1) & index.Mask) {
     DWORD entry = index.Slots[slot];
     if (entry == 0) return -1;
@@ -217,9 +222,20 @@ inline LONG FindPosition(const Configuration& config, const KeyId& id) {
     if (binding->KeyIndex == id.KeyIndex && binding->FnLayer == id.FnLayer) return (LONG)(entry - 1);
   }
 }
+// Whether the home slot of `id`, a key index of SmallKeyCount or more, is
+// free: then no binding has `id`.
+inline bool HomeSlotFree(const Configuration& config, const KeyId& id) {
+  return config.Index.Slots[HashKeyId(id) & config.Index.Mask] == 0;
+}
+// Whether a key index below SmallKeyCount has no binding on either layer.
+inline bool SmallKeyUnbound(const Configuration& config, DWORD index) {
+  return config.Index.SmallKeyBound[index] == 0;
+}
 KeyBinding* FindBinding(const Configuration& config, const KeyId& id);
 PressState* FindPressState(const Configuration& config, const KeyId& id);
 // The rule of `binding` at `index`, or null for an empty entry or out of range.
-WindowRule* RuleAt(const KeyBinding& binding, DWORD index);
+inline WindowRule* RuleAt(const KeyBinding& binding, DWORD index) {
+  return index < binding.RuleCount ? binding.Rules[index] : 0;
+}
 // The rule that stands for a binding without a "*" rule.
 void MakeDefaultRule(WindowRule& rule, KeyBinding* owner);

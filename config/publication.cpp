@@ -16,68 +16,78 @@
 
 namespace {
 
-// Every configuration that is in force or still held: place 0 is the one in
-// force before the first load (empty tables, the default settings), never
-// freed. A place is written by the control thread only, before it is
-// published; readers read the place they hold.
-const LONG PoolSize = ReaderSlotCount + 2;
+// The one in force before the first load (empty tables, the default
+// settings), at place 0, never freed.
 Configuration InitialConfiguration = {
-    {300, 300, 0, 0, 0}, {NULL, 0}, {NULL, 0}, {NULL, 0}, NULL, NULL, 0, {NULL, 0}, {NULL, NULL, 0, FALSE}};
-Configuration* Pool[PoolSize] = {&InitialConfiguration};
-
+    {300, 300, 0, 0, 0}, {NULL, 0}, {NULL, 0}, {NULL, 0}, NULL, NULL, 0, {NoBindingSlots, 0, {{0}}, {0}}, {NULL, NULL, 0, FALSE}};
 
 bool IsHeld(LONG place) {
   for (int slot = 0; slot < ReaderSlotCount; slot++)
-    if (ReadShared(&HeldPlaces[slot]) == place + 1) return true;
+    if (ReadShared(&Places.Held[slot]) == place + 1) return true;
   return false;
 }
 
 void FreeUnheld() {
-  LONG published = ReadShared(&PublishedPlace);
-  for (LONG place = 1; place < PoolSize; place++) {
-    if (Pool[place] == NULL || place == published || IsHeld(place)) continue;
-    FreeConfiguration(Pool[place]);
-    Pool[place] = NULL;
+  LONG published = ReadShared(&Places.Published);
+  for (LONG place = 1; place < ConfigurationPoolSize; place++) {
+    if (ConfigurationPool[place] == NULL || place == published || IsHeld(place)) continue;
+    FreeConfiguration(ConfigurationPool[place]);
+    ConfigurationPool[place] = NULL;
   }
 }
 
 LONG FreePlace() {
-  for (LONG place = 1; place < PoolSize; place++)
-    if (Pool[place] == NULL) return place;
+  for (LONG place = 1; place < ConfigurationPoolSize; place++)
+    if (ConfigurationPool[place] == NULL) return place;
   return -1;
 }
 
 }  // namespace
 
-// The place published. Written by the control thread (interlocked, under
-// StateLock); read by every reader.
-volatile LONG PublishedPlace;
-// The place each reader holds, plus one; 0 for a free slot. Written by the
-// slot's reader; read by the control thread to free what no one holds.
-volatile LONG HeldPlaces[ReaderSlotCount];
-Configuration* const* const ConfigurationPool = Pool;
+// The place published, written by the control thread (interlocked, under
+// StateLock) and read by every reader; and the place each reader holds,
+// plus one (0 for a free slot), written by the slot's reader and read by
+// the control thread to free what no one holds.
+ConfigurationPlaces Places;
+// Every configuration that is in force or still held, by place. A place is
+// written by the control thread only, before it is published; readers read
+// the place they hold.
+Configuration* ConfigurationPool[ConfigurationPoolSize] = {&InitialConfiguration};
+
+volatile LONG NoHeldPlace;
 
 // The first slot is taken by another hold, or shows a place no longer
 // published: another slot, or the place now published.
 void ConfigReader::Hold(LONG place, bool holdsFirst) {
-  slot_ = 0;
+  int slot = 0;
   if (!holdsFirst) {
-    for (slot_ = 1; slot_ < ReaderSlotCount; slot_++)
-      if (InterlockedCompareExchange(&HeldPlaces[slot_], place + 1, 0) == 0) break;
+    for (slot = 1; slot < ReaderSlotCount; slot++)
+      if (InterlockedCompareExchange(&Places.Held[slot], place + 1, 0) == 0) break;
   }
-  if (slot_ == ReaderSlotCount) {
-    slot_ = -1;
-    config_ = Pool[0];
+  if (slot == ReaderSlotCount) {
+    slot_ = &NoHeldPlace;
+    config_ = ConfigurationPool[0];
     return;
   }
-  for (LONG now = ReadShared(&PublishedPlace); now != place; now = ReadShared(&PublishedPlace)) {
+  slot_ = &Places.Held[slot];
+  for (LONG now = ReadShared(&Places.Published); now != place; now = ReadShared(&Places.Published)) {
     place = now;
-    InterlockedExchange(&HeldPlaces[slot_], place + 1);
+    InterlockedExchange(slot_, place + 1);
   }
-  config_ = Pool[place];
+  config_ = ConfigurationPool[place];
 }
 
-Configuration* CurrentConfiguration() { return Pool[ReadShared(&PublishedPlace)]; }
+LONG ConfigReader::HoldFirstAgain() {
+  LONG place = ReadShared(&Places.Published);
+  for (;;) {
+    InterlockedExchange(&Places.Held[0], place + 1);
+    LONG now = ReadShared(&Places.Published);
+    if (now == place) return place;
+    place = now;
+  }
+}
+
+Configuration* CurrentConfiguration() { return ConfigurationPool[ReadShared(&Places.Published)]; }
 
 void PublishConfiguration(Configuration* next) {
   FreeUnheld();
@@ -86,9 +96,9 @@ void PublishConfiguration(Configuration* next) {
     FreeConfiguration(next);
     return;
   }
-  Pool[place] = next;
+  ConfigurationPool[place] = next;
   EnterCriticalSection(&StateLock);
-  InterlockedExchange(&PublishedPlace, place);
+  InterlockedExchange(&Places.Published, place);
   LeaveCriticalSection(&StateLock);
   FreeUnheld();
 }
@@ -99,9 +109,9 @@ void FreeConfiguration(Configuration* config) {
 }
 
 void FreeAllConfigurations() {
-  InterlockedExchange(&PublishedPlace, 0);
-  for (LONG place = 1; place < PoolSize; place++) {
-    if (Pool[place] != NULL) FreeConfiguration(Pool[place]);
-    Pool[place] = NULL;
+  InterlockedExchange(&Places.Published, 0);
+  for (LONG place = 1; place < ConfigurationPoolSize; place++) {
+    if (ConfigurationPool[place] != NULL) FreeConfiguration(ConfigurationPool[place]);
+    ConfigurationPool[place] = NULL;
   }
 }

@@ -1,7 +1,9 @@
 // The rule index: for each match type the first rule of that type, and an
 // open-addressing table from the hash of a rule's text to the first rule of
-// each distinct text. A class or title is hashed exactly and a process name
-// with its letters folded, as each is compared.
+// each distinct text, four entries or more for each, so that a look-up
+// mostly takes one probe. A class or title is hashed exactly and a process
+// name with its letters folded, as each is compared; a text is hashed up to
+// its first NUL, as it is compared.
 #include "config/rule_index.h"
 
 #include "config/text.h"
@@ -13,29 +15,29 @@ bool Indexed(const WindowRule* rule) {
          rule->MatchType <= MatchProcess;
 }
 
-DWORD Hash(LONG matchType, const WCHAR* text) {
-  return matchType == MatchProcess ? HashFolded(text) : HashExact(text);
+DWORD Hash(LONG matchType, const WCHAR* text, DWORD length) {
+  return matchType == MatchProcess ? HashFolded(text, length) : HashExact(text, length);
 }
 
 bool Same(LONG matchType, const WCHAR* a, const WCHAR* b) {
   return (matchType == MatchProcess ? _wcsicmp(a, b) : wcscmp(a, b)) == 0;
 }
 
-// The first indexed rule of `matchType` with `text`, probing from its hash;
-// with `free`, also the free entry that ends the probe.
+// The indexed rule of `matchType` with `text`, probing from its hash, or
+// RuleCount; with `free`, also the free entry that ends the probe. Each text
+// is indexed once, by its first rule.
 DWORD Probe(const KeyBinding& binding, LONG matchType, const WCHAR* text, DWORD hash,
             RuleIndexEntry** free) {
   const RuleIndex& index = binding.Index;
-  DWORD found = binding.RuleCount;
   for (DWORD slot = hash & index.Mask;; slot = (slot + 1) & index.Mask) {
     RuleIndexEntry& entry = index.Entries[slot];
     if (entry.MatchType == 0) {
       if (free != NULL) *free = &entry;
-      return found;
+      return binding.RuleCount;
     }
-    if (entry.MatchType == (DWORD)matchType + 1 && entry.Hash == hash && entry.Rule < found &&
+    if (entry.Hash == hash && entry.MatchType == (DWORD)matchType + 1 &&
         Same(matchType, binding.Rules[entry.Rule]->WindowText.Chars, text))
-      found = entry.Rule;
+      return entry.Rule;
   }
 }
 
@@ -65,14 +67,14 @@ bool IndexRules(KeyBinding& binding, Arena& arena) {
   OrderTypes(index);
   if (indexed == 0) return true;
   DWORD entries = 4;
-  while (entries < indexed * 2) entries *= 2;
+  while (entries < indexed * 4) entries *= 2;
   index.Entries = AllocateArray<RuleIndexEntry>(arena, entries);
   if (index.Entries == NULL) return false;
   index.Mask = entries - 1;
   for (DWORD i = 1; i < binding.RuleCount; i++) {
     const WindowRule* rule = binding.Rules[i];
     if (!Indexed(rule)) continue;
-    DWORD hash = Hash(rule->MatchType, rule->WindowText.Chars);
+    DWORD hash = Hash(rule->MatchType, rule->WindowText.Chars, (DWORD)wcslen(rule->WindowText.Chars));
     RuleIndexEntry* free = NULL;
     // An earlier rule with the same text is the one matching finds.
     if (Probe(binding, rule->MatchType, rule->WindowText.Chars, hash, &free) < i) continue;
@@ -83,7 +85,7 @@ bool IndexRules(KeyBinding& binding, Arena& arena) {
   return true;
 }
 
-DWORD FirstRuleMatching(const KeyBinding& binding, LONG matchType, const WCHAR* text) {
+DWORD FirstRuleMatching(const KeyBinding& binding, LONG matchType, const WCHAR* text, DWORD length) {
   if (binding.Index.Entries == NULL) return binding.RuleCount;
-  return Probe(binding, matchType, text, Hash(matchType, text), NULL);
+  return Probe(binding, matchType, text, Hash(matchType, text, length), NULL);
 }

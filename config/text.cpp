@@ -5,7 +5,21 @@ namespace {
 
 const WCHAR NoCharacters[1] = {0};
 
-DWORD Mix(DWORD hash, DWORD unit) { return (hash ^ unit) * 16777619u; }
+DWORD Mix(DWORD hash, DWORD units) { return (hash ^ units) * 16777619u; }
+
+// Every bit of the hash onto every other.
+DWORD Finish(DWORD hash) {
+  hash ^= hash >> 16;
+  hash *= 0x85EBCA6Bu;
+  hash ^= hash >> 13;
+  hash *= 0xC2B2AE35u;
+  return hash ^ hash >> 16;
+}
+
+DWORD Folded(WCHAR unit) {
+  if (unit >= 'A' && unit <= 'Z') return unit + ('a' - 'A');
+  return unit >= 0x80 ? 0x80 : unit;
+}
 
 }  // namespace
 
@@ -38,19 +52,24 @@ bool ReplaceFirst(WCHAR* text, DWORD* length, DWORD capacity, const WCHAR* find,
   return false;
 }
 
-DWORD HashExact(const WCHAR* text) {
-  DWORD hash = 2166136261u;
-  for (; *text != 0; text++) hash = Mix(hash, *text);
-  return hash;
+// Two characters as one word, read the way the machine reads them.
+DWORD TwoUnits(const WCHAR* text) {
+  DWORD units;
+  memcpy(&units, text, sizeof units);
+  return units;
 }
 
-DWORD HashFolded(const WCHAR* text) {
-  DWORD hash = 2166136261u;
-  for (; *text != 0; text++) {
-    DWORD unit = *text;
-    if (unit >= 'A' && unit <= 'Z') unit += 'a' - 'A';
-    if (unit >= 0x80) unit = 0x80;
-    hash = Mix(hash, unit);
-  }
-  return hash;
+DWORD HashExact(const WCHAR* text, DWORD length) {
+  DWORD hash = 2166136261u ^ length;
+  for (const WCHAR* end = text + (length & ~1u); text != end; text += 2) hash = Mix(hash, TwoUnits(text));
+  if (length & 1) hash = Mix(hash, *text);
+  return Finish(hash);
+}
+
+DWORD HashFolded(const WCHAR* text, DWORD length) {
+  DWORD hash = 2166136261u ^ length;
+  DWORD i = 0;
+  for (; i + 2 <= length; i += 2) hash = Mix(hash, Folded(text[i]) | Folded(text[i + 1]) << 16);
+  if (i < length) hash = Mix(hash, Folded(text[i]));
+  return Finish(hash);
 }

@@ -14,8 +14,11 @@ String CopyString(Arena& arena, const WCHAR* chars, DWORD length);
 bool ReplaceFirst(WCHAR* text, DWORD* length, DWORD capacity, const WCHAR* find,
                   const WCHAR* replacement);
 
-// Hashes of a text for the rule index: exact, and with ASCII letters folded
-// the way _wcsicmp compares them (every other character counts alike, so
-// that a fold of its own can only make more texts equal).
-DWORD HashExact(const WCHAR* text);
-DWORD HashFolded(const WCHAR* text);
+// Hashes of the `length` characters of a text for the rule index: exact,
+// and with ASCII letters folded the way _wcsicmp compares them (every other
+// character counts alike, so that a fold of its own can only make more texts
+// equal). Two characters go in at a time, and every bit of the result
+// depends on every bit of the text, so that texts alike but for a few
+// characters spread over the whole index.
+DWORD HashExact(const WCHAR* text, DWORD length);
+DWORD HashFolded(const WCHAR* text, DWORD length);

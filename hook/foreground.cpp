@@ -21,13 +21,14 @@
 #include "hook/foreground.h"
 
 #include "config/rule_index.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 #include "tapmux.h"
 
 namespace {
 
 // The host's thread's cache of the foreground process's file name.
 WCHAR CachedProcessName[ProcessNameChars];
+DWORD CachedProcessNameLength;
 DWORD CachedProcessId;
 
 HWND ForegroundWindow(ForegroundQuery& query) {
@@ -41,21 +42,24 @@ HWND ForegroundWindow(ForegroundQuery& query) {
 typedef int(WINAPI* WindowStringRead)(HWND, LPWSTR, int);
 
 // Reads the class name or text of the event's window unless an earlier read
-// of the event gave it; empty on failure.
-const WCHAR* ReadWindowString(ForegroundQuery& query, WindowStringRead read, WCHAR* buffer) {
+// of the event gave it; empty on failure. Its length is what the read
+// answered, within the buffer.
+const WCHAR* ReadWindowString(ForegroundQuery& query, WindowStringRead read, WCHAR* buffer, DWORD* length) {
   if (buffer[0] != 0) return buffer;
   HWND window = ForegroundWindow(query);
-  if (window == NULL || read(window, buffer, WindowStringChars) <= 0) buffer[0] = 0;
+  int count = window == NULL ? 0 : read(window, buffer, WindowStringChars);
+  if (count <= 0) buffer[0] = 0;
   buffer[WindowStringChars - 1] = 0;
+  *length = count <= 0 ? 0 : count < WindowStringChars ? (DWORD)count : WindowStringChars - 1;
   return buffer;
 }
 
 const WCHAR* ClassName(ForegroundQuery& query) {
-  return ReadWindowString(query, GetClassNameW, query.ClassName);
+  return ReadWindowString(query, GetClassNameW, query.ClassName, &query.ClassNameLength);
 }
 
 const WCHAR* WindowText(ForegroundQuery& query) {
-  return ReadWindowString(query, GetWindowTextW, query.WindowText);
+  return ReadWindowString(query, GetWindowTextW, query.WindowText, &query.WindowTextLength);
 }
 
 // The process of the event's window, asked again while it is unknown.
@@ -64,10 +68,20 @@ const WCHAR* ProcessName(ForegroundQuery& query) {
   return query.ProcessName;
 }
 
-const WCHAR* ForegroundText(ForegroundQuery& query, LONG matchType) {
-  if (matchType == MatchClass) return ClassName(query);
-  if (matchType == MatchTitle) return WindowText(query);
-  return ProcessName(query);
+// The foreground's text for `matchType`, and its length.
+const WCHAR* ForegroundText(ForegroundQuery& query, LONG matchType, DWORD* length) {
+  const WCHAR* text;
+  if (matchType == MatchClass) {
+    text = ClassName(query);
+    *length = query.ClassNameLength;
+  } else if (matchType == MatchTitle) {
+    text = WindowText(query);
+    *length = query.WindowTextLength;
+  } else {
+    text = ProcessName(query);
+    *length = query.ProcessNameLength;
+  }
+  return text;
 }
 
 // Keeps the part of `path` after its last backslash in `name`, or nothing
@@ -109,7 +123,8 @@ bool ListHas(const StringList& list, const WCHAR* text, bool ignoreCase) {
 
 bool Matches(const WindowRule& rule, ForegroundQuery& query) {
   if (rule.MatchType < MatchClass || rule.MatchType > MatchProcess) return false;
-  return Equal(rule.WindowText.Chars, ForegroundText(query, rule.MatchType),
+  DWORD length;
+  return Equal(rule.WindowText.Chars, ForegroundText(query, rule.MatchType, &length),
                rule.MatchType == MatchProcess);
 }
 
@@ -129,8 +144,11 @@ void StartForegroundQuery(ForegroundQuery& query) {
   query.Window = NULL;
   query.ClassName[0] = 0;
   query.WindowText[0] = 0;
+  query.ClassNameLength = 0;
+  query.WindowTextLength = 0;
   query.ProcessId = 0;
   query.ProcessNameBuffer[0] = 0;
+  query.ProcessNameLength = 0;
   query.ThreadKnown = false;
   query.UsesCache = false;
   query.ProcessName = query.ProcessNameBuffer;
@@ -146,10 +164,17 @@ DWORD IdentifyForegroundProcess(ForegroundQuery& query) {
   }
   WCHAR* name = query.UsesCache ? CachedProcessName : query.ProcessNameBuffer;
   query.ProcessName = name;
-  if (query.UsesCache && id != 0 && id == CachedProcessId) return id;
+  if (query.UsesCache && id != 0 && id == CachedProcessId) {
+    query.ProcessNameLength = CachedProcessNameLength;
+    return id;
+  }
   bool found = id != 0 && LookUpProcessName(id, name);
   if (!found) name[0] = 0;
-  if (query.UsesCache) CachedProcessId = found ? id : 0;
+  query.ProcessNameLength = (DWORD)wcslen(name);
+  if (query.UsesCache) {
+    CachedProcessId = found ? id : 0;
+    CachedProcessNameLength = query.ProcessNameLength;
+  }
   return id;
 }
 
@@ -180,9 +205,10 @@ WindowRule* SelectWindowRule(const KeyBinding& binding, ForegroundQuery& query) 
     LONG matchType = index.Order[i];
     DWORD first = index.FirstRule[matchType];
     if (first >= best) break;
-    const WCHAR* text = ForegroundText(query, matchType);
+    DWORD length;
+    const WCHAR* text = ForegroundText(query, matchType, &length);
     if (text[0] == 0) return SelectInOrder(binding, query, first + 1);
-    DWORD found = FirstRuleMatching(binding, matchType, text);
+    DWORD found = FirstRuleMatching(binding, matchType, text, length);
     if (found < best) best = found;
   }
   return best < binding.RuleCount ? binding.Rules[best] : RuleAt(binding, 0);

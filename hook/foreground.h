@@ -17,8 +17,11 @@ struct ForegroundQuery {
   HWND Window;
   WCHAR ClassName[WindowStringChars];
   WCHAR WindowText[WindowStringChars];
+  DWORD ClassNameLength;     // of each string as read, in characters
+  DWORD WindowTextLength;
   DWORD ProcessId;           // 0: not asked yet, or no foreground process
   const WCHAR* ProcessName;  // the file name of its process; empty for none
+  DWORD ProcessNameLength;
   // The host's thread keeps the file name of the foreground process across
   // events in a cache of its own; a call on another thread looks it up
   // here each time. Which thread the call is on is asked with the process.

@@ -11,7 +11,7 @@
 #include "actions/execute_action.h"
 #include "config/publication.h"
 #include "hook/classify_presses.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 #include "host/workers.h"
 #include "tapmux.h"
 

@@ -9,52 +9,26 @@
 // replay. Everything one call decides lives in the call: the FN-key flags
 // belong to the host's thread, and a call on another thread gets flags of
 // its own that end with it.
+//
+// Each kind of event has a path of its own, and what only some events need
+// is kept out of line: a key nobody binds passes after a few reads; a
+// key-up whose key-down the module took (HeldKeys) is handled from what its
+// key-down left, without choosing a rule again.
 #include "actions/execute_action.h"
 #include "actions/system_actions.h"
 #include "config/publication.h"
 #include "hook/classify_presses.h"
+#include "hook/fn_layer.h"
 #include "hook/foreground.h"
 #include "hook/held_keys.h"
-#include "host/explain.h"
+#include "explain/explain.h"
 #include "tapmux.h"
 
 namespace {
 
-const INT KeyDown = 1;
-const INT KeyUp = 2;
 // A held remapped key's first repeat comes this long plus its interval
 // after the key-down, the typematic delay a user expects before repeats.
 const DWORD RepeatDelayMs = 200;
-// The FN key replayed through the host is held this long.
-const DWORD FnPressMs = 1;
-
-struct FnFlags {
-  bool KeyHeld;       // the host's FN key is down
-  bool ChordPending;  // a bound key went down while FN was held
-};
-// The host's thread's flags.
-FnFlags HostFnFlags;
-
-// One call of KeyTrap.
-struct Call {
-  const Configuration& Config;
-  INT EventType;
-  INT KeyIndex;
-  DWORD EventTick;
-  FnFlags* Fn;     // null until the call needs the flags
-  FnFlags OwnFn;   // the flags of a call on another thread than the host's
-};
-
-FnFlags& Flags(Call& call) {
-  if (call.Fn == NULL)
-    call.Fn = (LONG)GetCurrentThreadId() == ReadShared(&HostThreadId) ? &HostFnFlags : &call.OwnFn;
-  return *call.Fn;
-}
-
-bool IsFnKey(INT keyIndex) {
-  LONG fn = ReadShared(&Host.FnKeyIndex);
-  return fn != 0 && keyIndex == fn;
-}
 
 INT KeepAwake(INT result) {
   if (result == 0) {
@@ -64,27 +38,20 @@ INT KeepAwake(INT result) {
   return result;
 }
 
-void PressFnKey(HostEntryPoint down, HostEntryPoint up, DWORD fn) {
-  down(fn, GetTickCount());
-  Sleep(FnPressMs);
-  up(fn, GetTickCount());
+bool IsLocked(const Configuration& config) {
+  return config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0;
 }
 
-// Replays the FN key through the host until its FN layer is off: one press
-// leaves state 2, two presses leave state 1.
-void ResetFnLayer(FnFlags& flags) {
-  HostEntryPoint down = Host.HostKeyDown;
-  HostEntryPoint up = Host.HostKeyUp;
-  LONG fn = ReadShared(&Host.FnKeyIndex);
-  LONG layer = ReadShared(&FnLayerState);
-  if (down != NULL && up != NULL && fn != 0 && layer != 0) {
-    EXPLAIN((TEXT("the FN layer is on: the host's FN key is pressed %s to leave it"),
-             layer == 1 ? TEXT("twice") : TEXT("once")));
-    PressFnKey(down, up, (DWORD)fn);
-    if (layer == 1) PressFnKey(down, up, (DWORD)fn);
-  }
-  flags.ChordPending = false;
-  flags.KeyHeld = false;
+bool HasExceptions(const Configuration& config) {
+  return (config.ProcessExceptions.Count | config.ClassExceptions.Count | config.TextExceptions.Count) != 0;
+}
+
+// The exception lists against a fresh view of the foreground.
+bool Excepted(const Configuration& config) {
+  if (!HasExceptions(config)) return false;
+  ForegroundQuery query;
+  StartForegroundQuery(query);
+  return IsExceptedWindow(config, query);
 }
 
 INT ForwardToLearner(INT eventType, INT keyIndex) {
@@ -99,6 +66,10 @@ INT ForwardToLearner(INT eventType, INT keyIndex) {
     PostMessageW(window, (UINT)ReadShared(&KeyEventMessage), (WPARAM)eventType, (LPARAM)keyIndex);
   return KeepAwake(0);
 }
+
+// An FN key event: taken, and the device kept awake, when it resolves a
+// chord.
+INT FnKey(INT eventType) { return FnKeyEvent(eventType) ? KeepAwake(0) : 1; }
 
 bool ClosesSequence(const KeyId& last, INT keyIndex) {
   return last.KeyIndex != -1 && last.KeyIndex != keyIndex;
@@ -126,34 +97,6 @@ OUT_OF_LINE void CloseOtherSequence(const Configuration& config, INT keyIndex) {
   LeaveCriticalSection(&StateLock);
 }
 
-// FN key events; false when the event is not the FN key's.
-bool HandleFnKey(Call& call, INT* result) {
-  if (!IsFnKey(call.KeyIndex)) return false;
-  *result = 1;
-  EXPLAIN((TEXT("the host's FN key")));
-  if (call.EventType != KeyDown && call.EventType != KeyUp) return true;
-  FnFlags& flags = Flags(call);
-  if (call.EventType == KeyDown) {
-    flags.KeyHeld = true;
-    flags.ChordPending = false;
-    return true;
-  }
-  // The flags are cleared before the host is called: a host that offers the
-  // release to KeyTrap again then finds no chord to resolve.
-  HostEntryPoint up = Host.HostKeyUp;
-  bool chord = flags.ChordPending && up != NULL;
-  flags.ChordPending = false;
-  flags.KeyHeld = false;
-  if (chord) {
-    EXPLAIN((TEXT("FN released after a chord: FN's key-up goes to the host, taken")));
-    up((DWORD)ReadShared(&Host.FnKeyIndex), GetTickCount());
-    ResetFnLayer(flags);
-    *result = 0;
-  }
-  *result = KeepAwake(*result);
-  return true;
-}
-
 // The identity of the event: the key keeps the FN layer of its key-down as
 // long as LastKeyDown names it.
 KeyId EventKeyOf(const KeyId& last, INT keyIndex) {
@@ -179,47 +122,76 @@ void RecordUp(PressState& state, DWORD tick) {
     state.PressTimes[state.PressCount++] = tick;
 }
 
-bool RecordPress(PressState& state, WindowRule* rule, const KeyId& eventKey, INT eventType,
-                 DWORD eventTick) {
-  bool wake = false;
+// A gesture-mode key-down: the module holds the key until its key-up.
+ALWAYS_INLINE bool RecordPressDown(PressState& state, WindowRule* rule, const KeyId& eventKey, LONG eventWord,
+                                   DWORD eventTick) {
   EnterCriticalSection(&StateLock);
-  if (eventType == KeyDown) {
-    LastKeyDown.Store(eventKey);
-    if (ReadShared(&state.Idle)) {
-      state.CurrentRule = rule;
-      state.DroppingPress = 0;
-    }
-    RecordDown(state, eventTick);
+  InterlockedExchange(&LastKeyDown.Word, eventWord);
+  if (ReadShared(&state.Idle)) {
+    // A sequence opens: its first press time.
+    state.CurrentRule = rule;
+    state.DroppingPress = 0;
+    state.PressTimes[0] = eventTick;
+    state.PressCount = 1;
     InterlockedExchange(&state.Idle, 0);
-    wake = true;
-  } else if (!ReadShared(&state.Idle)) {
-    RecordUp(state, eventTick);
-    wake = true;
+  } else {
+    RecordDown(state, eventTick);
   }
   LeaveCriticalSection(&StateLock);
-  return wake;
+  HoldGestureKey(eventKey.KeyIndex, eventKey);
+  return true;
+}
+
+// A gesture-mode key-up: recorded while its sequence is open (it is not
+// after a LongPress or DoubleClick has run, for instance).
+bool RecordPressUp(PressState& state, DWORD eventTick) {
+  EnterCriticalSection(&StateLock);
+  bool open = !ReadShared(&state.Idle);
+  if (open) RecordUp(state, eventTick);
+  LeaveCriticalSection(&StateLock);
+  return open;
+}
+
+// A key-up of a gesture key whose key-down was taken, where the key would
+// now pass (an excepted window, the lock): the key-up is taken all the same,
+// and the open sequence, which will not get its key-up, ends without the
+// gesture it would have made (a LongPress, for a tap).
+OUT_OF_LINE void EndSequenceWithoutGesture(const Configuration& config, PressState& state, const KeyId& key) {
+  EnterCriticalSection(&StateLock);
+  WindowRule* rule = state.CurrentRule;
+  bool open = CurrentConfiguration() == &config && !ReadShared(&state.Idle) && rule != NULL &&
+              rule->KeyMode == GestureMode;
+  if (open) {
+    state.PressCount = 0;
+    state.DroppingPress = 0;
+    InterlockedExchange(&state.Idle, 1);
+    if (LastKeyDown.Load() == key) LastKeyDown.Store(NoKey);
+  }
+  LeaveCriticalSection(&StateLock);
+  if (open) EXPLAIN((TEXT("its key-down was taken: the open sequence ends without a gesture")));
 }
 
 // Remap mode: the other key goes down with this one and is held until the
-// physical key-up releases it (KeyTrap does, before it gets here); a held
-// key-down arms the auto-repeat, whose first repeat is due RepeatDelayMs
-// plus the interval on.
+// physical key-up releases it (a key-up the module holds the key for takes
+// another path); a held key-down arms the auto-repeat, whose first repeat is
+// due RepeatDelayMs plus the interval on.
 //
 // Every remapped key-down leaves its rule in CurrentRule, also without
 // auto-repeat, so that another key's down finds no earlier gesture rule
 // there to run a Click of.
-bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKey) {
-  if (call.EventType == KeyDown) {
-    LastKeyDown.Store(eventKey);
+ALWAYS_INLINE bool Remap(INT eventType, PressState& state, WindowRule* rule, const KeyId& eventKey, LONG eventWord,
+                         DWORD tick) {
+  if (eventType == KeyDown) {
+    InterlockedExchange(&LastKeyDown.Word, eventWord);
     EXPLAIN((TEXT("remap: VK %u goes down, held until the key-up"), (unsigned)(rule->KeyMapCode & 0xFF)));
-    PressHeldKey(call.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
+    PressHeldKey(eventKey.KeyIndex, eventKey, (BYTE)(rule->KeyMapCode & 0xFF));
     if (state.CurrentRule != rule) state.CurrentRule = rule;
     InterlockedExchange(&state.RemapHeld, 1);
     if (!rule->RepeatKey || rule->KeyRepeatInterval <= 0) return false;
     EXPLAIN((TEXT("remap: repeats after %u ms, then every %d ms"), (unsigned)(RepeatDelayMs + rule->KeyRepeatInterval),
              (int)rule->KeyRepeatInterval));
     EnterCriticalSection(&StateLock);
-    state.RepeatBase = call.EventTick + RepeatDelayMs;
+    state.RepeatBase = tick + RepeatDelayMs;
     InterlockedExchange(&state.Idle, 0);
     LeaveCriticalSection(&StateLock);
     return true;
@@ -228,50 +200,51 @@ bool Remap(Call& call, PressState& state, WindowRule* rule, const KeyId& eventKe
   InterlockedExchange(&state.Idle, 1);
   InterlockedExchange(&state.RemapHeld, 0);
   LeaveCriticalSection(&StateLock);
-  LastKeyDown.Store(NoKey);
+  if (ReadShared(&LastKeyDown.Word) == eventWord) LastKeyDown.Store(NoKey);
   return false;
 }
 
-// A key with a binding, at `position` in the configuration.
-INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
-  const Configuration& config = call.Config;
-  INT eventType = call.EventType;
-  KeyBinding* binding = config.Bindings[position];
-  if (!binding->Active) {
+// The rule for the event: kept from an open sequence or auto-repeat, or
+// chosen for the foreground. `*taken` is set when an event of another kind
+// meets an open sequence: it is taken, and nothing else is done.
+WindowRule* ChooseRule(INT eventType, const KeyBinding& binding, PressState& state, ForegroundQuery& query,
+                       bool* taken) {
+  if (!ReadShared(&state.Idle)) {
+    bool plainEvent = eventType == KeyDown || eventType == KeyUp;
+    *taken = (eventType >= 3 && eventType <= 5) || (ReadShared(&state.RemapHeld) && !plainEvent);
+    if (*taken) return NULL;
+    WindowRule* rule = state.CurrentRule;
+    IF_EXPLAINING(ExplainRule(binding, rule, TEXT("kept from the open sequence")));
+    return rule;
+  }
+  WindowRule* rule = binding.RuleCount <= 1 ? RuleAt(binding, 0) : SelectWindowRule(binding, query);
+  IF_EXPLAINING(ExplainRule(binding, rule, NULL, &query));
+  return rule;
+}
+
+// A key with a binding, at `position` in the configuration; `tick` is the
+// event's. Inline in the common caller, out of line for the others.
+ALWAYS_INLINE INT OnBoundKey(const Configuration& config, INT eventType, LONG position, KeyId eventKey,
+                             LONG eventWord, DWORD tick) {
+  const KeyBinding& binding = *config.Bindings[position];
+  if (!binding.Active) {
     EXPLAIN((TEXT("Keys\\%s is not active (\"Active\" is 0 or absent): passes"), KeyTextOf(eventKey).Chars));
     return 1;
   }
-  if (eventType == KeyDown) {
-    FnFlags& flags = Flags(call);
-    if (flags.KeyHeld) {
-      EXPLAIN((TEXT("FN is held: a chord, resolved when FN is released")));
-      flags.ChordPending = true;
-    } else {
-      ResetFnLayer(flags);
-    }
-  }
+  if (eventType == KeyDown) SettleFnLayerOnKeyDown();
   ForegroundQuery query;
-  StartForegroundQuery(query);
-  if (IsExceptedWindow(config, query)) return 1;
-  PressState* state = &config.Presses[position];
-
-  WindowRule* rule;
-  if (!ReadShared(&state->Idle)) {
-    bool plainEvent = eventType == KeyDown || eventType == KeyUp;
-    if (eventType >= 3 && eventType <= 5) return 0;
-    if (ReadShared(&state->RemapHeld) && !plainEvent) return 0;
-    rule = state->CurrentRule;
-    IF_EXPLAINING(ExplainRule(*binding, rule, TEXT("kept from the open sequence")));
-  } else {
-    rule = SelectWindowRule(*binding, query);
-    IF_EXPLAINING(ExplainRule(*binding, rule, NULL));
-  }
+  if (HasExceptions(config) || binding.RuleCount > 1) StartForegroundQuery(query);
+  if (HasExceptions(config) && IsExceptedWindow(config, query)) return 1;
+  PressState& state = config.Presses[position];
+  bool taken = false;
+  WindowRule* rule = ChooseRule(eventType, binding, state, query, &taken);
+  if (taken) return 0;
 
   if (rule == NULL || !rule->ProcessKey) {
     EXPLAIN((TEXT("ProcessKey is 0: passes")));
     return 1;
   }
-  if (config.Settings.ProcessOnLock == 0 && ReadShared(&DeviceLocked) != 0) {
+  if (IsLocked(config)) {
     EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0: passes")));
     return 1;
   }
@@ -279,81 +252,225 @@ INT HandleBoundKey(Call& call, LONG position, const KeyId& eventKey) {
     EXPLAIN((TEXT("event type %d: taken, nothing else done"), (int)eventType));
     return KeepAwake(0);
   }
-  IF_EXPLAINING(ExplainMode(*rule, eventType, ReadShared(&state->Idle) != 0));
+  IF_EXPLAINING(ExplainMode(*rule, eventType, ReadShared(&state.Idle) != 0));
 
   bool wake = false;
   if (rule->KeyMode == GestureMode) {
-    wake = RecordPress(*state, rule, eventKey, eventType, call.EventTick);
+    wake = eventType == KeyDown ? RecordPressDown(state, rule, eventKey, eventWord, tick) : RecordPressUp(state, tick);
   } else if (rule->KeyMode == RemapMode && rule->KeyMapCode != NoKeyMapCode) {
-    wake = Remap(call, *state, rule, eventKey);
+    wake = Remap(eventType, state, rule, eventKey, eventWord, tick);
   }
   if (wake) EventModify(GestureEvent, EVENT_SET);
   return KeepAwake(0);
 }
 
-// The FN key, a bound key, or a key-up that may release a held key: what
-// follows the look-up. A key-up whose key-down pressed a remapped key
-// releases that key first, and is taken whatever the rule in force now
-// says: the host never saw its key-down.
-OUT_OF_LINE INT Handle(Call& call, LONG position, const KeyId& eventKey) {
-  bool released = call.EventType == KeyUp && ReleaseHeldKey(call.Config, call.KeyIndex);
-  if (released) EXPLAIN((TEXT("the key its key-down pressed is released")));
-  INT result;
-  if (!HandleFnKey(call, &result)) {
-    if (position < 0) EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
-    result = position < 0 ? 1 : HandleBoundKey(call, position, eventKey);
-  }
-  if (released && result != 0) result = KeepAwake(0);
-  return result;
+OUT_OF_LINE INT BoundKeyEvent(const Configuration& config, INT eventType, LONG position, KeyId eventKey,
+                              DWORD tick) {
+  return OnBoundKey(config, eventType, position, eventKey, SharedKeyId::Encode(eventKey), tick);
 }
+
+// The key-up of a gesture key whose key-down was taken, at `position`: its
+// sequence, if still open, gets the key-up, or ends without a gesture when
+// the key would now pass. The rule is the sequence's; none is chosen anew.
+bool GestureKeyUp(const Configuration& config, LONG position, const KeyId& key, DWORD eventTick) {
+  PressState& state = config.Presses[position];
+  if (ReadShared(&state.Idle)) {
+    EXPLAIN((TEXT("Keys\\%s: its key-down was taken, and no sequence is open: taken"), KeyTextOf(key).Chars));
+    return false;
+  }
+  if (Excepted(config)) {
+    EXPLAIN((TEXT("but its key-down was taken: taken")));
+    EndSequenceWithoutGesture(config, state, key);
+    return false;
+  }
+  WindowRule* rule = state.CurrentRule;
+  IF_EXPLAINING(ExplainRule(*config.Bindings[position], rule, TEXT("kept from the open sequence")));
+  if (rule == NULL || rule->KeyMode != GestureMode) return false;
+  if (IsLocked(config)) {
+    EXPLAIN((TEXT("the device is locked and ProcessOnLock is 0, but its key-down was taken: taken")));
+    EndSequenceWithoutGesture(config, state, key);
+    return false;
+  }
+  IF_EXPLAINING(ExplainMode(*rule, KeyUp, false));
+  return RecordPressUp(state, eventTick);
+}
+
+// A key-up of a key nobody holds.
+OUT_OF_LINE INT OtherKeyUp(const Configuration& config, INT keyIndex) {
+  KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (IsFnKey(keyIndex)) return FnKey(KeyUp);
+  if (position >= 0) return BoundKeyEvent(config, KeyUp, position, eventKey, GetTickCount());
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
+}
+
+// What a key-up of a key the module holds does besides: a remapped key's
+// releases the key it pressed, a gesture key's goes to its open sequence,
+// both under the key and FN layer of the key-down.
+INT HeldKeyUp(const Configuration& config, INT keyIndex, LONG held) {
+  DWORD tick = HeldGesture(held) ? GetTickCount() : 0;
+  KeyId key = HeldKeyOf(keyIndex, held);
+  LONG position = FindPosition(config, key);
+  if (HeldVk(held) != 0) {
+    EXPLAIN((TEXT("the key its key-down pressed is released")));
+    ReleaseHeldKey(position >= 0 ? &config.Presses[position] : NULL, key, HeldVk(held));
+  }
+  if (HeldGesture(held) && position < 0)
+    EXPLAIN((TEXT("no binding under Keys\\%s any more, but its key-down was taken: taken"), KeyTextOf(key).Chars));
+  if (HeldGesture(held) && position >= 0 && GestureKeyUp(config, position, key, tick))
+    EventModify(GestureEvent, EVENT_SET);
+  return KeepAwake(0);
+}
+
+// KeyTrap's handlers are called with the configuration held, and give the
+// hold back when they return, so that the hold's release is the last thing
+// of every call: `hold` is the hazard slot KeyTrap claimed, or NoHeldPlace
+// when a ConfigReader of the caller gives it back.
+class GivesBack {
+ public:
+  explicit GivesBack(volatile LONG* hold) : hold_(hold) {}
+  ~GivesBack() { InterlockedExchange(hold_, 0); }
+
+ private:
+  GivesBack(const GivesBack&);
+  GivesBack& operator=(const GivesBack&);
+  volatile LONG* hold_;
+};
 
 // Learning mode: every event goes to the configuration application. A
 // key-up still releases the key its key-down pressed.
-OUT_OF_LINE INT Learn(const Configuration& config, INT eventType, INT keyIndex) {
-  if (eventType == KeyUp) ReleaseHeldKey(config, keyIndex);
+OUT_OF_LINE INT ForwardWhileLearning(const Configuration& config, INT eventType, INT keyIndex) {
+  LONG held = eventType == KeyUp ? TakeHeldKey(keyIndex) : 0;
+  if (HeldVk(held) != 0) {
+    KeyId key = HeldKeyOf(keyIndex, held);
+    ReleaseHeldKey(FindPressState(config, key), key, HeldVk(held));
+  }
   return ForwardToLearner(eventType, keyIndex);
 }
 
-}  // namespace
-
 // The key-down of a key after another key's open sequence: the event's tick
 // is taken before the other key's Click runs, which can take time.
-OUT_OF_LINE INT AfterClosing(const Configuration& config, INT keyIndex) {
+INT KeyDownClosingOtherSequence(const Configuration& config, INT keyIndex) {
   DWORD tick = GetTickCount();
   CloseOtherSequence(config, keyIndex);
   KeyId eventKey = EventKeyOf(LastKeyDown.Load(), keyIndex);
   LONG position = FindPosition(config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex)) {
+  if (IsFnKey(keyIndex)) return FnKey(KeyDown);
+  if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, tick);
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
+}
+
+// A key-up while the module holds some key. One whose key-down the module
+// took is taken whatever the rule in force now says, since the host never
+// saw its key-down; any other goes on as usual.
+OUT_OF_LINE INT KeyUpWhileHolding(const Configuration& config, volatile LONG* hold, INT keyIndex) {
+  GivesBack givesBack(hold);
+  if (ReadShared(&LearningMode) != 0) return ForwardWhileLearning(config, KeyUp, keyIndex);
+  LONG held = TakeHeldKey(keyIndex);
+  if (held == 0) return OtherKeyUp(config, keyIndex);
+  return HeldKeyUp(config, keyIndex, held);
+}
+
+OUT_OF_LINE INT LearningEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
+  GivesBack givesBack(hold);
+  return ForwardWhileLearning(config, eventType, keyIndex);
+}
+
+// A key-down that asks for a vibration pulse or closes another key's open
+// sequence first.
+OUT_OF_LINE INT KeyDownAfterOthers(const Configuration& config, volatile LONG* hold, INT keyIndex, LONG last) {
+  GivesBack givesBack(hold);
+  if (config.Settings.VibrateOnKeyPress) RequestPulse();
+  if (ClosesSequence(SharedKeyId::Decode(last), keyIndex)) return KeyDownClosingOtherSequence(config, keyIndex);
+  KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (IsFnKey(keyIndex)) return FnKey(KeyDown);
+  if (position >= 0) return BoundKeyEvent(config, KeyDown, position, eventKey, GetTickCount());
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
+  return 1;
+}
+
+OUT_OF_LINE INT FnKeyEventHeld(volatile LONG* hold, INT eventType) {
+  GivesBack givesBack(hold);
+  return FnKey(eventType);
+}
+
+// A key that may be bound (not the FN key), `last` being LastKeyDown as
+// read.
+OUT_OF_LINE INT KeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex, LONG last) {
+  GivesBack givesBack(hold);
+  KeyId eventKey = EventKeyOf(SharedKeyId::Decode(last), keyIndex);
+  LONG position = FindPosition(config, eventKey);
+  if (position < 0) {
     EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
     return 1;
   }
-  Call call = {config, KeyDown, keyIndex, tick, NULL, {false, false}};
-  return Handle(call, position, eventKey);
+  // Each kind of event on a path of its own.
+  DWORD tick = GetTickCount();
+  LONG eventWord = (DWORD)keyIndex < SmallKeyCount ? keyIndex << 1 | eventKey.FnLayer : SharedKeyId::Encode(eventKey);
+  if (eventType == KeyDown) return OnBoundKey(config, KeyDown, position, eventKey, eventWord, tick);
+  if (eventType == KeyUp) return OnBoundKey(config, KeyUp, position, eventKey, eventWord, tick);
+  return OnBoundKey(config, eventType, position, eventKey, eventWord, tick);
 }
 
-// A key nobody binds passes after the fewest steps: one word of
-// LastKeyDown (all of it only when it names this key), one look-up, and no
-// clock: the event's tick is taken only for the events that use it.
+#if defined(TAPMUX_EXPLAIN)
+void ExplainUnbound(const KeyId& last, INT keyIndex) {
+  EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(EventKeyOf(last, keyIndex)).Chars));
+}
+#endif
+
+// A key that may be bound, or the FN key.
+inline INT BoundOrFnKeyEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex, LONG last) {
+  if (IsFnKey(keyIndex)) return FnKeyEventHeld(hold, eventType);
+  return KeyEvent(config, hold, eventType, keyIndex, last);
+}
+
+// The event with the configuration held in `hold`. A key nobody binds, on
+// no path but the look-up (no key the module holds for a key-up to
+// release, no learning mode, no pulse, no sequence of another key to
+// close), passes after a few reads and no call.
+inline INT OnEvent(const Configuration& config, volatile LONG* hold, INT eventType, INT keyIndex) {
+  if (eventType == KeyUp && ReadShared(&HeldKeyCount) != 0) return KeyUpWhileHolding(config, hold, keyIndex);
+  if (ReadShared(&LearningMode) != 0) return LearningEvent(config, hold, eventType, keyIndex);
+  LONG last = ReadShared(&LastKeyDown.Word);
+  if (eventType == KeyDown &&
+      (config.Settings.VibrateOnKeyPress || ClosesSequence(SharedKeyId::Decode(last), keyIndex)))
+    return KeyDownAfterOthers(config, hold, keyIndex, last);
+  if ((DWORD)keyIndex < SmallKeyCount) {
+    if (!SmallKeyUnbound(config, (DWORD)keyIndex)) return BoundOrFnKeyEvent(config, hold, eventType, keyIndex, last);
+  } else if (!HomeSlotFree(config, EventKeyOf(SharedKeyId::Decode(last), keyIndex))) {
+    return BoundOrFnKeyEvent(config, hold, eventType, keyIndex, last);
+  }
+  LONG fn = ReadShared(&Host.FnKeyIndex);
+  if (keyIndex == fn && fn != 0) return FnKeyEventHeld(hold, eventType);
+  IF_EXPLAINING(ExplainUnbound(SharedKeyId::Decode(last), keyIndex));
+  InterlockedExchange(hold, 0);
+  return 1;
+}
+
+// A call that finds the first hazard slot taken (a hold on this or another
+// thread) holds the configuration through another slot.
+OUT_OF_LINE INT OnEventHeldElsewhere(INT eventType, INT keyIndex) {
+  ConfigReader config;
+  return OnEvent(*config, &NoHeldPlace, eventType, keyIndex);
+}
+
+}  // namespace
+
+// The configuration is held in the first hazard slot, as ConfigReader
+// holds it, with the common case inline: once the slot shows the place
+// still published, the publisher sees the hold. What follows gives it back.
 TAPMUX_EXPORT INT TAPMUX_CDECL KeyTrap(INT eventType, INT keyIndex) {
   EXPLAIN_CALL(eventType, keyIndex);
   if (IsReplayedKey(keyIndex)) {
     EXPLAIN((TEXT("the key the module is replaying through the host: passes")));
     return 1;
   }
-  ConfigReader config;
-  if (ReadShared(&LearningMode) != 0) return Learn(*config, eventType, keyIndex);
-  KeyId last = {ReadShared(&LastKeyDown.KeyIndex), 0};
-  if (eventType == KeyDown) {
-    if (config->Settings.VibrateOnKeyPress) RequestPulse();
-    if (ClosesSequence(last, keyIndex)) return AfterClosing(*config, keyIndex);
-  }
-  if (last.KeyIndex == keyIndex) last = LastKeyDown.Load();
-  KeyId eventKey = EventKeyOf(last, keyIndex);
-  LONG position = FindPosition(*config, eventKey);
-  if (position < 0 && !IsFnKey(keyIndex) && (eventType != KeyUp || ReadShared(&HeldKeyCount) == 0)) {
-    EXPLAIN((TEXT("no binding under Keys\\%s: passes"), KeyTextOf(eventKey).Chars));
-    return 1;
-  }
-  Call call = {*config, eventType, keyIndex, GetTickCount(), NULL, {false, false}};
-  return Handle(call, position, eventKey);
+  LONG place = ReadShared(&Places.Published);
+  if (InterlockedCompareExchange(&Places.Held[0], place + 1, 0) != 0) return OnEventHeldElsewhere(eventType, keyIndex);
+  DWORD published = (DWORD)ReadShared(&Places.Published);
+  if (ReadShared(&Places.Held[0]) != (LONG)published + 1) published = (DWORD)ConfigReader::HoldFirstAgain();
+  return OnEvent(*ConfigurationPool[published], &Places.Held[0], eventType, keyIndex);
 }

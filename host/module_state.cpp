@@ -17,7 +17,7 @@ volatile LONG StateWatchThreadFinished;
 HANDLE VibrationThreadHandle;
 volatile LONG VibrationThreadStarted;
 
-SharedKeyId LastKeyDown = {0, -1, 0};
+SharedKeyId LastKeyDown = {NoKeyWord};
 
 volatile LONG LearningMode;
 volatile LONG LearningWindow;
@@ -29,10 +29,5 @@ volatile LONG DeviceLocked;
 
 HeldKey HeldKeys[HeldKeyCapacity];
 volatile LONG HeldKeyCount;
+volatile LONG HeldKeyStamps;
 
-void SharedKeyId::Store(const KeyId& id) {
-  InterlockedIncrement(&Sequence);
-  InterlockedExchange(&KeyIndex, id.KeyIndex);
-  InterlockedExchange(&FnLayer, id.FnLayer);
-  InterlockedIncrement(&Sequence);
-}

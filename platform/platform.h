@@ -40,11 +40,14 @@ F GetProcAddressAs(HMODULE module, LPCWSTR name) {
 }
 
 // A function kept out of line: the key path's rare branches, so that the
-// common one stays short.
+// common one stays short; and one always made part of its caller: a step
+// of the key path with one caller on the common path.
 #if defined(_MSC_VER)
 #define OUT_OF_LINE __declspec(noinline)
+#define ALWAYS_INLINE __forceinline
 #else
 #define OUT_OF_LINE __attribute__((noinline))
+#define ALWAYS_INLINE inline __attribute__((always_inline))
 #endif
 
 // A shared 32-bit word, read once. Shared words are written only with the

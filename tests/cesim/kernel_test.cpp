@@ -5,10 +5,12 @@
 #include "cesim/ce.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cesim/src/core.h"
@@ -241,7 +243,14 @@ TEST_F(KernelTest, EndedThreadsKeepNoOsThread) {
   for (int i = 0; i < 300; i++) CloseHandle(Start([] {}));
   Sleep(1);
   CloseHandle(Start([] {}));
-  EXPECT_LT(mappings() - before, 100);
+  // The detached OS threads finish on their own; on a loaded machine that
+  // takes a while of real time.
+  long grown = mappings() - before;
+  for (int i = 0; i < 300 && grown >= 100; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    grown = mappings() - before;
+  }
+  EXPECT_LT(grown, 100) << "the ended threads' stacks are still mapped after 3 s";
   EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
   CloseHandle(first);
 }

@@ -1,5 +1,5 @@
 // Whether a built module carries the module's explanations: every string
-// literal of host/explain.cpp and of the EXPLAIN((...)) calls in the
+// literal of explain/explain.cpp and of the EXPLAIN((...)) calls in the
 // module's sources, as the UTF-16 text a build stores, looked for in the
 // file's bytes. A retail build must hold none of them; a build with
 // explanations all of them, which shows that the search finds what it
@@ -46,7 +46,7 @@ void ExplainCalls(const std::string& source, std::set<std::string>* out) {
 
 std::set<std::string> Explanations(const std::filesystem::path& root) {
   std::set<std::string> texts;
-  Literals(Read(root / "host/explain.cpp"), &texts);
+  Literals(Read(root / "explain/explain.cpp"), &texts);
   for (const char* dir : {"host", "config", "hook", "actions", "control", "device"})
     for (auto& entry : std::filesystem::directory_iterator(root / dir))
       if (entry.path().extension() == ".cpp") ExplainCalls(Read(entry.path()), &texts);

@@ -11,6 +11,7 @@
 // loss is for its life by design (the first load's events, threads and
 // control thread's set-up, listed below).
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/registry.h"
@@ -25,85 +26,38 @@
 
 namespace {
 
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"VibrateOnKeyPress"=dword:1
-"VibrateOnAction"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\WindowExceptions\Process]
-"excluded.exe"=dword:0
-[HKEY_LOCAL_MACHINE\Software\Quorvane\WindowExceptions\Text]
-"Excluded"=dword:0
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\probe.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\DoubleClick]
-"ActionType"=dword:2
-"KeyCode"=dword:73
-"Ctrl"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\LongPress]
-"ActionType"=dword:3
-"Text"="pasted\\n"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\notes]
-"ProcessKey"=dword:1
-"MatchType"=dword:2
-"WindowText"="notes.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\notes\Click]
-"ActionType"=dword:3
-"Text"="ab"
-"Method"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\notes\DoubleClick]
-"ActionType"=dword:4
-"Class"="Notes"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\notes\LongPress]
-"ActionType"=dword:5
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*\Click]
-"ActionType"=dword:6
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*\DoubleClick]
-"ActionType"=dword:7
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*\LongPress]
-"ActionType"=dword:8
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\5]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\5\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\5\*\Click]
-"ActionType"=dword:9
-"RotationType"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\5\*\DoubleClick]
-"ActionType"=dword:a
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\5\*\LongPress]
-"ActionType"=dword:b
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\6]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\6\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-"RepeatKey"=dword:1
-"KeyRepeatInterval"=dword:32
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+6]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+6\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:42
-)";
+const std::string Configuration = RegFile(
+    Settings(Dword("VibrateOnKeyPress", 1) + Dword("VibrateOnAction", 1)) +
+    Exceptions("Process", Dword("excluded.exe", 0)) +
+    Exceptions("Text", Dword("Excluded", 0)) +
+    Binding("2") +
+    Rule("2", "*", Dword("ProcessKey", 1)) +
+    GestureAction("2", "*", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\probe.exe")) +
+    GestureAction("2", "*", "DoubleClick", Dword("ActionType", 2) + Dword("KeyCode", 0x73) + Dword("Ctrl", 1)) +
+    GestureAction("2", "*", "LongPress", Dword("ActionType", 3) + Sz("Text", "pasted\\n")) +
+    Binding("3") +
+    Rule("3", "notes", Dword("ProcessKey", 1) + Dword("MatchType", 2) + Sz("WindowText", "notes.exe")) +
+    GestureAction("3", "notes", "Click", Dword("ActionType", 3) + Sz("Text", "ab") + Dword("Method", 1)) +
+    GestureAction("3", "notes", "DoubleClick", Dword("ActionType", 4) + Sz("Class", "Notes")) +
+    GestureAction("3", "notes", "LongPress", Dword("ActionType", 5)) +
+    Binding("4") +
+    Rule("4", "*", Dword("ProcessKey", 1)) +
+    GestureAction("4", "*", "Click", Dword("ActionType", 6)) +
+    GestureAction("4", "*", "DoubleClick", Dword("ActionType", 7)) +
+    GestureAction("4", "*", "LongPress", Dword("ActionType", 8)) +
+    Binding("5") +
+    Rule("5", "*", Dword("ProcessKey", 1)) +
+    GestureAction("5", "*", "Click", Dword("ActionType", 9) + Dword("RotationType", 1)) +
+    GestureAction("5", "*", "DoubleClick", Dword("ActionType", 10)) +
+    GestureAction("5", "*", "LongPress", Dword("ActionType", 11)) +
+    Binding("6") +
+    Rule("6", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41) +
+        Dword("RepeatKey", 1) + Dword("KeyRepeatInterval", 50)) +
+    Binding("FN+6") +
+    Rule("FN+6", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x42)));
 
-const char* const Reloaded = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"VibrateOnKeyPress"=dword:0
-"VibrateOnAction"=dword:0
-)";
+const std::string Reloaded = RegFile(
+    Settings(Dword("VibrateOnKeyPress", 0) + Dword("VibrateOnAction", 0)));
 
 const std::u16string Adapter = u"{98C5250D-C29A-4985-AE5F-AFE5367E5006}\\WLAN1";
 const INT Fn = 1;
@@ -174,7 +128,7 @@ void LongPress(SimHost& host, INT key) {
 }
 
 void SetUpWorld() {
-  cesim::loader::Register(u"tapmux.dll", TAPMUX_MODULE_PATH);
+  cesim::loader::Register(u"tapmux.dll", ModulePath());
   cesim::wm::CreateShellDesktop();
   cesim::wm::AppWindow notes;
   notes.cls = u"Notes";
@@ -182,9 +136,8 @@ void SetUpWorld() {
   notes.image = u"\\Windows\\notes.exe";
   cesim::wm::Bring(cesim::wm::Create(notes));
   cesim::power::SetDevice(Adapter, D4);
-  ImportRegistry(
-      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Power\\State]\n"
-      "\"{98C5250D-C29A-4985-AE5F-AFE5367E5006}\\\\WLAN1\"=dword:0\n");
+  ImportRegistry(RegFile(Section("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Power\\State",
+                                 Dword("{98C5250D-C29A-4985-AE5F-AFE5367E5006}\\WLAN1", 0))));
   cesim::ras::Add(u"GPRS");
   ImportRegistry(Configuration);
 }

@@ -46,7 +46,7 @@ class HookTest : public ModuleTest {
   // Imports `reg`, loads the module (which loads it) and binds a host.
   void Start(const std::string& reg, const SimHost::KeyNames& names = Names(8),
              const SimHost::Options& options = SimHost::Options()) {
-    ImportRegistry("REGEDIT4\n\n" + reg);
+    ImportRegistry(RegFile(reg));
     Load();
     host_.reset(new SimHost(names, options));
     host_->Init();

@@ -193,8 +193,9 @@ TEST_F(KeyTrapTest, FnLayerKeyKeepsItsLayerWhilePending) {
   Sleep(50);
   EXPECT_EQ(host_->Down(3), 0);  // the layer is off by now, but the key is still FN+3's
   Sleep(50);
-  // The DoubleClick cleared the pending key: the key-up is plain key 3's, unbound.
-  EXPECT_EQ(host_->Up(3), 1);
+  // The DoubleClick cleared the pending key, and plain key 3 is unbound; but
+  // the host never saw the key-down, so the key-up is taken too.
+  EXPECT_EQ(host_->Up(3), 0);
   Sleep(1000);
   EXPECT_EQ(Launches("double.exe").size(), 1u) << cesim::TraceDump();
   EXPECT_EQ(AllLaunches(), 1u);

@@ -1,6 +1,7 @@
 // Loading and unloading the module, the control window's start-up and the
 // message protocol with the configuration application.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/services.h"
@@ -8,15 +9,10 @@
 
 namespace {
 
-const char* const OneGestureKey = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\camera.exe"
-)";
+const std::string OneGestureKey = RegFile(
+    Binding("3") +
+    Rule("3", "*", Dword("ProcessKey", 1)) +
+    GestureAction("3", "*", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\camera.exe")));
 
 HWND ControlWindowNow() { return FindWindowW(u"_TAPMUX_EVENTS_WND_CLASS_", nullptr); }
 
@@ -114,7 +110,7 @@ TEST_F(LifecycleTest, UnloadCompletesInEveryState) {
       {"window manager not ready", [] { cesim::shell::SetAPIReady(SH_WMGR, false); }, false},
       {"no IsAPIReady", [] { cesim::loader::SetCoredll(false); }, false},
       {"vibration on",
-       [] { ImportRegistry("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"VibrateOnAction\"=dword:1\n"); },
+       [] { ImportRegistry(RegFile(Settings(Dword("VibrateOnAction", 1)))); },
        true},
       {"no worker thread could be created", [] { cesim::Fail("CreateThread"); }, false},
       {"no stop event", [] { cesim::Fail("CreateEventW"); }, false},
@@ -180,7 +176,7 @@ class UnloadRaceTest : public ModuleTest, public ::testing::WithParamInterface<R
 
 TEST_P(UnloadRaceTest, UnloadRightAfterAReloadStartedTheVibrationThread) {
   Load();
-  ImportRegistry("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane]\n\"VibrateOnKeyPress\"=dword:1\n");
+  ImportRegistry(RegFile(Settings(Dword("VibrateOnKeyPress", 1))));
   DWORD pid = cesim::NewProcess(u"\\Windows\\tapmuxcfg.exe");
   CloseHandle(cesim::StartThread(pid, [] {
     Sleep(5);
@@ -207,14 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UnloadRaceTest,
 // At process exit the detach waits for no thread and calls no other
 // library: a remapped key still held is not released then.
 TEST_F(LifecycleTest, ProcessExitDetachWaitsForNoThreadAndReleasesNoKey) {
-  ImportRegistry(R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\1]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\1\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-)");
+  ImportRegistry(RegFile(
+    Binding("1") +
+    Rule("1", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41))));
   Load();
   SimHost host({u"Up", u"Down"});
   host.Init();

@@ -4,6 +4,7 @@
 // No reader may meet a released record (ASan), no mapped key may stay down,
 // and every action that started completes.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include <map>
@@ -13,32 +14,19 @@ namespace {
 
 // Key 2: a Click replays the key through the host (waits 10 ms twice while it
 // holds the configuration and StateLock). Key 3: remapped with auto-repeat.
-const char* const Variants[2] = {R"(REGEDIT4
-[-HKEY_LOCAL_MACHINE\Software\Quorvane]
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:b
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-"RepeatKey"=dword:1
-"KeyRepeatInterval"=dword:14
-)",
-                                 R"(REGEDIT4
-[-HKEY_LOCAL_MACHINE\Software\Quorvane]
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:42
-)"};
+const std::string Variants[2] = {
+    RegFile(
+        Deleted(ConfigurationRoot) +
+        Binding("2") +
+        Rule("2", "*", Dword("ProcessKey", 1)) +
+        GestureAction("2", "*", "Click", Dword("ActionType", 11)) +
+        Binding("3") +
+        Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41) +
+            Dword("RepeatKey", 1) + Dword("KeyRepeatInterval", 20))),
+    RegFile(
+        Deleted(ConfigurationRoot) +
+        Binding("3") +
+        Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x42)))};
 
 // Virtual keys the trace leaves pressed: a key-down not followed by its key-up.
 std::vector<int> KeysLeftDown() {

@@ -1,6 +1,7 @@
 // The device-state watcher end to end: "IMEmode" and "Lock" written as the
 // input method and the system would, and their effect on KeyTrap.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 namespace {
@@ -8,18 +9,11 @@ namespace {
 // Keys 3 and FN+3 are taken (a KeyMode that does nothing), so a key-down
 // returns 0 unless the device is locked; the key-down also resets the FN
 // layer through the host's FN key.
-const char* const TakenKey = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:2
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:2
-)";
+const std::string TakenKey = RegFile(
+    Binding("3") +
+    Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 2)) +
+    Binding("FN+3") +
+    Rule("FN+3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 2)));
 
 void SetValue(const char16_t* path, const char16_t* name, DWORD value) {
   HKEY key;

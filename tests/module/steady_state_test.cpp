@@ -1,6 +1,7 @@
 // What the loaded module costs over time: nothing at all while nothing
 // happens, and no memory that grows with the number of reloads.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/services.h"
@@ -10,24 +11,14 @@
 
 namespace {
 
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"VibrateOnAction"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\WindowExceptions\Class]
-"Dialog"=""
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:3
-"Text"="typed"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\notes]
-"ProcessKey"=dword:1
-"WindowText"="Notes"
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-)";
+const std::string Configuration = RegFile(
+    Settings(Dword("VibrateOnAction", 1)) +
+    Exceptions("Class", Sz("Dialog", "")) +
+    Binding("2") +
+    Rule("2", "*", Dword("ProcessKey", 1)) +
+    GestureAction("2", "*", "Click", Dword("ActionType", 3) + Sz("Text", "typed")) +
+    Rule("2", "notes", Dword("ProcessKey", 1) + Sz("WindowText", "Notes") + Dword("KeyMode", 1) +
+        Dword("KeyMapCode", 0x41)));
 
 class SteadyStateTest : public ModuleTest {};
 

@@ -1,4 +1,4 @@
-// ReplaceFirst and the TypeText escapes, as tables.
+// ReplaceFirst, the TypeText escapes and the rule index's hashes, as tables.
 #include "config/loader.h"
 #include "config/text.h"
 
@@ -63,6 +63,31 @@ TEST(TextTest, EscapesConvertTheFirstOfEachInOrder) {
     ConvertTextEscapes(text, &length);
     EXPECT_EQ(std::u16string(text, length), c.expected) << Narrow(c.text);
   }
+}
+
+// The folded hash may only make more texts equal than _wcsicmp does: texts
+// it finds equal hash alike, whatever their length and characters; the
+// exact hash tells letter case apart.
+TEST(TextTest, HashesAgreeWithTheComparisonsTheyStandFor) {
+  struct Case {
+    const char16_t *a, *b;
+  } cases[] = {
+      {u"notes.exe", u"NOTES.EXE"},  // odd length
+      {u"Sketch.exe", u"sKETCH.EXE"},  // even length
+      {u"a", u"A"},
+      {u"\u00c4rger.exe", u"\u00e4rger.exe"},  // beyond ASCII every character counts alike
+      {u"", u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string a = c.a, b = c.b;
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(HashFolded(a.c_str(), (DWORD)a.size()), HashFolded(b.c_str(), (DWORD)b.size())) << Narrow(a);
+    if (a != b) {
+      EXPECT_NE(HashExact(a.c_str(), (DWORD)a.size()), HashExact(b.c_str(), (DWORD)b.size())) << Narrow(a);
+    }
+  }
+  EXPECT_NE(HashExact(u"ab", 2), HashExact(u"ba", 2));
+  EXPECT_NE(HashExact(u"abc", 3), HashExact(u"abc", 2)) << "the length counts";
 }
 
 }  // namespace

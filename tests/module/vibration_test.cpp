@@ -1,18 +1,15 @@
 // Vibration pulses end to end: key-downs request them through KeyTrap, the
 // module's vibration thread plays them on LED 1, reloads stop and start it.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 namespace {
 
-const char* const VibrateOnKeyPress = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"VibrateOnKeyPress"=dword:1
-)";
-const char* const VibrationOff = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"VibrateOnKeyPress"=dword:0
-)";
+const std::string VibrateOnKeyPress = RegFile(
+    Settings(Dword("VibrateOnKeyPress", 1)));
+const std::string VibrationOff = RegFile(
+    Settings(Dword("VibrateOnKeyPress", 0)));
 
 // The vibrator's switchings with their times: "25 off".
 std::vector<std::string> Pulses() {

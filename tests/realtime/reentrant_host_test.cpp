@@ -6,6 +6,7 @@
 // of the foreground: ThreadSanitizer finds no race, AddressSanitizer no
 // configuration freed under a reader, and nothing is left behind.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/services.h"
@@ -20,34 +21,17 @@ namespace {
 // counts as held, so other keys going down leave its Click to the gesture
 // thread. Key 4, which the host offers from its entry points, has a process
 // rule and a class rule to match.
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"KeyPressTimeout"=dword:14
-"DoubleClickTimeout"=dword:14
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\-1]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\-1\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\-1\*\Click]
-"ActionType"=dword:b
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\four.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\notes]
-"ProcessKey"=dword:1
-"MatchType"=dword:2
-"WindowText"="notes.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\notes\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\notes4.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\other]
-"MatchType"=dword:0
-"WindowText"="Other"
-)";
+const std::string Configuration = RegFile(
+    Settings(Dword("KeyPressTimeout", 20) + Dword("DoubleClickTimeout", 20)) +
+    Binding("-1") +
+    Rule("-1", "*", Dword("ProcessKey", 1)) +
+    GestureAction("-1", "*", "Click", Dword("ActionType", 11)) +
+    Binding("4") +
+    Rule("4", "*", Dword("ProcessKey", 1)) +
+    GestureAction("4", "*", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\four.exe")) +
+    Rule("4", "notes", Dword("ProcessKey", 1) + Dword("MatchType", 2) + Sz("WindowText", "notes.exe")) +
+    GestureAction("4", "notes", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\notes4.exe")) +
+    Rule("4", "other", Dword("MatchType", 0) + Sz("WindowText", "Other")));
 
 class ReentrantHostTest : public RealTime<ModuleTest> {};
 

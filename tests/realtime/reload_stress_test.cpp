@@ -2,6 +2,7 @@
 // the host's thread presses keys while the configuration application asks
 // for reloads from its own thread and the gesture thread runs actions.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include <atomic>
@@ -9,22 +10,13 @@
 
 namespace {
 
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:b
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-"RepeatKey"=dword:1
-"KeyRepeatInterval"=dword:1
-)";
+const std::string Configuration = RegFile(
+    Binding("2") +
+    Rule("2", "*", Dword("ProcessKey", 1)) +
+    GestureAction("2", "*", "Click", Dword("ActionType", 11)) +
+    Binding("3") +
+    Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41) +
+        Dword("RepeatKey", 1) + Dword("KeyRepeatInterval", 1)));
 
 class ReloadStressTest : public RealTime<ModuleTest> {};
 

@@ -6,6 +6,7 @@
 // while the world goes on. Nothing hangs, no module thread, handle or
 // pressed key is left, and the sanitizers report nothing.
 #include "support/module_fixture.h"
+#include "support/reg_text.h"
 #include "platform/world/sim_host.h"
 
 #include "cesim/registry.h"
@@ -22,57 +23,25 @@ namespace {
 
 // Key 2: gestures with actions that wait (the host replay) and that type.
 // Key 3: remapped with auto-repeat. Key 4: on the FN layer too.
-const char* const Configuration = R"(REGEDIT4
-[HKEY_LOCAL_MACHINE\Software\Quorvane]
-"KeyPressTimeout"=dword:14
-"DoubleClickTimeout"=dword:14
-"ProcessOnLock"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\WindowExceptions\Class]
-"Excluded"=dword:0
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\Click]
-"ActionType"=dword:b
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\DoubleClick]
-"ActionType"=dword:3
-"Text"="x"
-"Method"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\*\LongPress]
-"ActionType"=dword:2
-"KeyCode"=dword:42
-"Shift"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\notes]
-"ProcessKey"=dword:1
-"MatchType"=dword:2
-"WindowText"="notes.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\2\notes\Click]
-"ActionType"=dword:4
-"Class"="Notes"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\3\*]
-"ProcessKey"=dword:1
-"KeyMode"=dword:1
-"KeyMapCode"=dword:41
-"RepeatKey"=dword:1
-"KeyRepeatInterval"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\4\*\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\four.exe"
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+4]
-"Active"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+4\*]
-"ProcessKey"=dword:1
-[HKEY_LOCAL_MACHINE\Software\Quorvane\Keys\FN+4\*\Click]
-"ActionType"=dword:1
-"Path"="\\Windows\\fn.exe"
-)";
+const std::string Configuration = RegFile(
+    Settings(Dword("KeyPressTimeout", 20) + Dword("DoubleClickTimeout", 20) + Dword("ProcessOnLock", 1)) +
+    Exceptions("Class", Dword("Excluded", 0)) +
+    Binding("2") +
+    Rule("2", "*", Dword("ProcessKey", 1)) +
+    GestureAction("2", "*", "Click", Dword("ActionType", 11)) +
+    GestureAction("2", "*", "DoubleClick", Dword("ActionType", 3) + Sz("Text", "x") + Dword("Method", 1)) +
+    GestureAction("2", "*", "LongPress", Dword("ActionType", 2) + Dword("KeyCode", 0x42) + Dword("Shift", 1)) +
+    Rule("2", "notes", Dword("ProcessKey", 1) + Dword("MatchType", 2) + Sz("WindowText", "notes.exe")) +
+    GestureAction("2", "notes", "Click", Dword("ActionType", 4) + Sz("Class", "Notes")) +
+    Binding("3") +
+    Rule("3", "*", Dword("ProcessKey", 1) + Dword("KeyMode", 1) + Dword("KeyMapCode", 0x41) +
+        Dword("RepeatKey", 1) + Dword("KeyRepeatInterval", 1)) +
+    Binding("4") +
+    Rule("4", "*", Dword("ProcessKey", 1)) +
+    GestureAction("4", "*", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\four.exe")) +
+    Binding("FN+4") +
+    Rule("FN+4", "*", Dword("ProcessKey", 1)) +
+    GestureAction("FN+4", "*", "Click", Dword("ActionType", 1) + Sz("Path", "\\Windows\\fn.exe")));
 
 const DWORD FloodMs = 1500;
 

@@ -3,7 +3,7 @@
 // each exit code.
 #include "tests/settings/settings_fixture.h"
 
-#include "tools/tapmux-sim/config_file.h"
+#include "tools/checker/config_file.h"
 #include "tools/tapmux-conf/decompile.h"
 #include "tools/names/key_table.h"
 

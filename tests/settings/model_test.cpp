@@ -34,7 +34,7 @@ std::vector<Shipped> ShippedConfigurations() {
   namespace fs = std::filesystem;
   const std::string root = TAPMUX_SOURCE_DIR;
   std::vector<Shipped> out;
-  for (const char* dir : {"/examples", "/tests/module/fixtures", "/tests/tools/tapmux-sim/lint"})
+  for (const char* dir : {"/examples", "/tests/module/fixtures", "/tests/tools/checker/lint"})
     for (const auto& entry : fs::directory_iterator(root + dir))
       if (entry.path().extension() == ".reg") out.push_back({entry.path().string(), ReadSource(entry.path())});
   std::vector<fs::path> scripts;

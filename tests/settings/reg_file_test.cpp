@@ -129,10 +129,10 @@ TEST_F(RegFileTest, ImportAgreesWithTheSharedReadersImportOnEveryDifferentialTex
 TEST_F(RegFileTest, ExportThenImportGivesTheSameTree) {
   const std::string files[] = {"examples/tapmux.reg",
                                "tests/module/fixtures/values.reg",
-                               "tests/tools/tapmux-sim/lint/values.reg",
-                               "tests/tools/tapmux-sim/lint/keys.reg",
-                               "tests/tools/tapmux-sim/lint/rules.reg",
-                               "tests/tools/tapmux-sim/lint/actions.reg"};
+                               "tests/tools/checker/lint/values.reg",
+                               "tests/tools/checker/lint/keys.reg",
+                               "tests/tools/checker/lint/rules.reg",
+                               "tests/tools/checker/lint/actions.reg"};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     cesim::Shutdown();

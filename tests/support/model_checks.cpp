@@ -76,7 +76,8 @@ void CheckRuleIndex(const KeyBinding& binding, Faults& faults) {
         break;
       }
     }
-    CHECK(FirstRuleMatching(binding, rule->MatchType, rule->WindowText.Chars) == first,
+    CHECK(FirstRuleMatching(binding, rule->MatchType, rule->WindowText.Chars,
+                            (DWORD)wcslen(rule->WindowText.Chars)) == first,
           "the rule index gives the first rule of each text");
     CHECK(binding.Index.FirstRule[rule->MatchType] <= i, "the rule index knows each type's first rule");
   }
@@ -159,11 +160,18 @@ Faults SharedStateFaults() {
   KeyId last = LastKeyDown.Load();
   CHECK(IsFlag(last.FnLayer), "LastKeyDown's layer is a boolean");
   CHECK(PendingPulseCount >= 0, "owed pulses never drop below zero");
-  LONG held = HeldKeyCount;
-  CHECK(held >= 0 && held <= HeldKeyCapacity, "the held keys fit their table");
-  for (LONG i = 0; i < held; i++)
-    for (LONG j = i + 1; j < held; j++)
-      CHECK(HeldKeys[i].KeyIndex != HeldKeys[j].KeyIndex, "a host key holds one key at a time");
+  // Between calls no slot is claimed; a slot holds a press when its state
+  // is a stamp (neither 0, free, nor 1, claimed).
+  LONG held = 0;
+  for (LONG i = 0; i < HeldKeyCapacity; i++) {
+    CHECK(HeldKeys[i].State != 1, "no held-key slot is left claimed");
+    if (HeldKeys[i].State == 0) continue;
+    held++;
+    for (LONG j = i + 1; j < HeldKeyCapacity; j++)
+      CHECK(HeldKeys[j].State == 0 || HeldKeys[i].KeyIndex != HeldKeys[j].KeyIndex,
+            "a host key holds one key at a time");
+  }
+  CHECK(held == HeldKeyCount, "the held keys are counted");
   return faults;
 }
 

@@ -4,6 +4,13 @@
 #include "cesim/services.h"
 #include "cesim/wm.h"
 
+#include <cstdlib>
+
+std::string ModulePath() {
+  const char* path = std::getenv("TAPMUX_TEST_MODULE");
+  return path && *path ? path : TAPMUX_MODULE_PATH;
+}
+
 void ImportRegistry(const std::string& regText) {
   std::string error;
   ASSERT_TRUE(cesim::reg::ImportText(regText, "test.reg", &error)) << error;
@@ -11,7 +18,7 @@ void ImportRegistry(const std::string& regText) {
 
 void ModuleTest::SetUp() {
   DeviceTest::SetUp();
-  cesim::loader::Register(u"tapmux.dll", TAPMUX_MODULE_PATH);
+  cesim::loader::Register(u"tapmux.dll", ModulePath());
   handlesBefore_ = cesim::OpenHandles();
 }
 

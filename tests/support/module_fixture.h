@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The file the tests load as "tapmux.dll": the build's retail shared object,
+// or what TAPMUX_TEST_MODULE names (the ARM stage gives the device binary).
+std::string ModulePath();
+
 // Imports .reg text into the device's registry; a malformed text fails the test.
 void ImportRegistry(const std::string& regText);
 

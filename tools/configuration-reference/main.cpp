@@ -1,11 +1,14 @@
 // configuration-reference: writes docs/configuration.md, the reference of every key
 // and value the module reads, from the module's table of values
 // (config/values.h), the tools' texts keyed by it (value_texts.h), the
-// readable format's names of its rows (readable_fields.h) and the bundled
-// example in both forms (examples/). A test compares what it writes with the
+// readable format's names of its rows (readable_fields.h), the list of the
+// tools' diagnostics with what the tools write for each example (run on the
+// module built with its explanations) and the bundled example in both
+// forms (examples/). A test compares what it writes with the
 // committed file, byte for byte.
 //
 // Usage: configuration-reference > docs/configuration.md
+#include "tools/checker/diagnostics.h"
 #include "tools/configuration-reference/readable_fields.h"
 #include "tools/names/value_texts.h"
 
@@ -198,6 +201,63 @@ of the two).
 
 )";
 
+const char kDiagnostics[] = R"(## Diagnostics
+
+Every tool says what is wrong in one form, the one editors read: `FILE:LINE:COLUMN: error|warning|note:
+MESSAGE`, the place first, at the field that causes it (in a `.reg` file at its line, column 1 unless a
+character of the line is at fault); what has no place in a file is `TOOL: error: MESSAGE`. A finding of
+the checker names the registry path after the severity, and its fix, where there is a likely one,
+stands in parentheses at its end.
+
+- An **error** is a part of the configuration that can never work as written: a rule that is never
+  chosen, a binding that never fires, a value the module ignores or reads as something else, a file or
+  line Windows does not import. `tapmux-conf compile` reports every finding on standard error and
+  refuses a file with an error (exit 1, no `.reg` file; `--allow-findings` writes it all the same).
+- A **warning** works, otherwise than it reads; a **note** is a fact worth knowing.
+- `tapmux-sim --lint` prints its findings on standard output and their count last (exit 0 no findings,
+  notes aside; 1 findings; 2 a file that cannot be read). A run with `--config` or `--registry` gives
+  the same findings on standard error before it starts, each as a warning: the run shows what the
+  module does with the configuration. Every other diagnostic goes to standard error.
+
+Each diagnostic below stands with an example that makes it (`f.toml` a readable file, `f.reg` a `.reg`
+file, `s.sim` a script) and what the tools write for it, the checker with the key table given with
+`--keys` where one is named.
+
+)";
+
+// A line of an example as the reference shows it: a long one cut in its middle.
+std::string Shown(const std::string& line) {
+  if (line.size() <= 110) return line;
+  return line.substr(0, 70) + " ... (" + std::to_string(line.size() - 90) + " characters cut) ... " +
+         line.substr(line.size() - 20);
+}
+
+bool Diagnostics(std::ostream& out) {
+  out << kDiagnostics;
+  std::string group;
+  for (const sim::DiagnosticExample& example : sim::DiagnosticExamples()) {
+    if (example.group != group) {
+      group = example.group;
+      out << "### " << group << "\n\n";
+    }
+    out << "**" << char(std::toupper((unsigned char)example.what[0])) << (example.what + 1) << "** ("
+        << sim::SeverityWord(example.severity) << "). `" << example.file << "`"
+        << (*example.keys ? std::string(" with the key table ") + Code(example.keys) : "") << ":\n\n";
+    std::istringstream input(example.input);
+    for (std::string line; std::getline(input, line);) out << "    " << Shown(line) << "\n";
+    out << "\ngives\n\n";
+    std::vector<std::string> lines = sim::ExampleDiagnostics(example, TAPMUX_MODULE_PATH);
+    if (lines.empty()) {
+      std::cerr << "configuration-reference: error: the example of \"" << example.what << "\" gives no diagnostic\n";
+      return false;
+    }
+    for (const std::string& line : lines) out << "    " << line << "\n";
+    out << "\n";
+    if (*example.fix) out << "Fix: " << example.fix << ".\n\n";
+  }
+  return true;
+}
+
 std::string Replace(std::string text) {
   const std::vector<std::pair<std::string, std::string>> words = {
       {"%ROOT%", reference::RootPath()},
@@ -220,7 +280,7 @@ bool Listing(std::ostream& out, const std::string& path, const std::string& lang
   std::ostringstream text;
   text << in.rdbuf();
   if (!in) {
-    std::cerr << "configuration-reference: " << path << " cannot be read\n";
+    std::cerr << "configuration-reference: error: " << path << " cannot be read\n";
     return false;
   }
   out << "### " << path << "\n\n```" << language << "\n" << text.str() << "```\n\n";
@@ -272,14 +332,14 @@ bool TextsMatchTable() {
   bool ok = true;
   for (DWORD i = 0; i < ValueCount; i++)
     if (TextOf(Values[i]) == nullptr) {
-      std::cerr << "configuration-reference: row " << i << " of the table of values (level " << (int)Values[i].Level
+      std::cerr << "configuration-reference: error: row " << i << " of the table of values (level " << (int)Values[i].Level
                 << ", action type " << (int)Values[i].ActionType << ") has no text\n";
       ok = false;
     }
   for (const ValueText& text : ValueTexts()) {
     bool found = false;
     for (const Row& row : Rows(text.level, text.actionType)) found = found || row.name == text.name;
-    if (!found) std::cerr << "configuration-reference: the text of " << text.name << " has no row in the table\n";
+    if (!found) std::cerr << "configuration-reference: error: the text of " << text.name << " has no row in the table\n";
     ok = ok && found;
   }
   return ok;
@@ -300,6 +360,7 @@ int main() {
   out << Replace(kFnAndKeys);
   VirtualKeys(out);
   out << Replace(kSurprises) << "\n";
+  if (!Diagnostics(out)) return 1;
   out << Replace(kReadable);
   if (!Listing(out, "examples/tapmux.toml", "toml") || !Listing(out, "examples/tapmux.reg", "")) return 1;
   std::string text = out.str();

@@ -13,6 +13,7 @@ namespace conf {
 struct KeyTable {
   bool given = false;
   std::vector<std::string> names;  // by index; "" for a key without a name
+  int line = 0, column = 0;        // where the table is given, from 1; 0 when nowhere
 };
 
 // The key `word` stands for; false with *error (the nearest name and the

@@ -1,5 +1,7 @@
 #include "tools/names/notes.h"
 
+#include "platform/text/utf8.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -87,7 +89,10 @@ std::string Character(long code) {
   auto it = controls.find(code);
   if (it != controls.end()) return it->second;
   if (code > 32 && code < 127) return std::string("'") + (char)code + "'";
-  return "U+" + std::to_string(code);
+  char unit[16];
+  std::snprintf(unit, sizeof unit, "U+%04lX", code);
+  bool shown = code >= 0xA0 && code <= 0xFFFF && (code < 0xD800 || code > 0xDFFF);
+  return shown ? "'" + text::Narrow(std::u16string(1, (char16_t)code)) + "' (" + unit + ")" : unit;
 }
 
 std::string PowerFlags(long flags) {

@@ -15,14 +15,17 @@ const std::vector<ValueText>& ValueTexts() {
   static const std::vector<ValueText> texts = {
       {SettingsLevel, 0, "KeyPressTimeout",
        "milliseconds a key is held before its sequence ends as a LongPress, while the key is still down",
-       "read as unsigned: over 24 days, so the key practically never makes a LongPress", false},
+       "read as unsigned: over 24 days, so the key practically never makes a LongPress", false, true},
       {SettingsLevel, 0, "DoubleClickTimeout",
        "milliseconds after a release within which a second press makes a DoubleClick; only a rule with a "
        "DoubleClick action waits for it, so such a rule's Click comes this long after the release",
-       "read as unsigned: over 24 days, so such a Click practically never comes", false},
+       "read as unsigned: over 24 days, so such a Click practically never comes", false, true},
       {SettingsLevel, 0, "VibrateOnKeyPress", "not 0: a vibration pulse on every key-down the host offers", "",
        false},
-      {SettingsLevel, 0, "VibrateOnAction", "not 0: a vibration pulse before every action that runs", "", false},
+      {SettingsLevel, 0, "VibrateOnAction",
+       "not 0: every action that runs asks for a vibration pulse as it starts; the vibration thread plays it "
+       "(the vibrator on for 25 ms) when it next runs, so a quick action has done its work before the pulse",
+       "", false},
       {SettingsLevel, 0, "ProcessOnLock",
        "0: while the device is locked (\"Lock\" under HKEY_LOCAL_MACHINE\\System\\State) every key passes; "
        "not 0: keys are handled as when unlocked",
@@ -34,7 +37,7 @@ const std::vector<ValueText>& ValueTexts() {
       {RuleLevel, 0, "MatchType",
        "what WindowText is compared with: 0 the foreground window's class, 1 its title (both exactly, case "
        "counting), 2 its process's file name (the part after the last backslash, any case)",
-       "the rule never matches", false},
+       "the rule never matches", false, true},
       {RuleLevel, 0, "WindowText",
        "the class, title or process file name the rule is for; a class or title is compared as read, at most "
        "63 characters, and a process name at most 99, so a longer text never matches; empty: never matches",
@@ -51,10 +54,10 @@ const std::vector<ValueText>& ValueTexts() {
       {RuleLevel, 0, "KeyRepeatInterval",
        "remap with RepeatKey: milliseconds between repeated key-downs while the key is held; the first comes "
        "200 ms plus this after the key-down",
-       "no repeat", false},
+       "no repeat", false, true},
       {RuleLevel, 0, "RepeatKey", "remap: not 0 repeats the mapped key while the key is held", "", false},
       {ActionLevel, 0, "ActionType", "which action the gesture runs (the action types above)",
-       "the gesture has no action", true},
+       "the gesture has no action", true, true},
       {ActionLevel, ActionRunProgram, "Path", "the program or document opened (ShellExecuteEx, verb \"Open\"); empty: nothing runs",
        "", true},
       {ActionLevel, ActionRunProgram, "Argument", "the command line handed to it; empty: none", "", false},
@@ -66,7 +69,7 @@ const std::vector<ValueText>& ValueTexts() {
        "0: a key-down and key-up as keyboard events (keybd_event with the flags 0x4, KEYEVENTF_SILENT, and "
        "0x6 with KEYEVENTF_KEYUP); 1: a key message pair to the focus window (PostKeybdMessage), KeyCode as "
        "both the key and its character",
-       "only the modifiers are pressed and released", false},
+       "only the modifiers are pressed and released", false, true},
       {ActionLevel, ActionSendKey, "Ctrl", "not 0: Ctrl is held around the key", "", false},
       {ActionLevel, ActionSendKey, "Alt", "not 0: Alt is held around the key", "", false},
       {ActionLevel, ActionSendKey, "Shift", "not 0: Shift is held around the key", "", false},
@@ -79,7 +82,7 @@ const std::vector<ValueText>& ValueTexts() {
       {ActionLevel, ActionTypeText, "Method",
        "0: put on the clipboard and pasted with Ctrl+V; 1: typed as key messages, one per character (the "
        "first carriage return is dropped)",
-       "nothing happens", false},
+       "nothing happens", false, true},
       {ActionLevel, ActionActivateWindow, "Text", "the title of the window brought to the front; empty: any", "", false},
       {ActionLevel, ActionActivateWindow, "Class",
        "the class of the window brought to the front; empty: any; both empty: the desktop", "", false},
@@ -89,7 +92,7 @@ const std::vector<ValueText>& ValueTexts() {
        "not 0: the radio comes on discoverable (through the Bluetooth library), else connectable", "", false},
       {ActionLevel, ActionPowerControl, "PowerType",
        "0: toggles between on and idle; 1: suspends; 2: resets the device", "a request that names no state",
-       false},
+       false, true},
       {ActionLevel, ActionRotateScreen, "RotationType",
        "0: toggles between 0 degrees and RotationAngle; 1: a quarter turn each time (0, 270, 180, 90, 0)",
        "turns to 0 degrees", false},

@@ -20,6 +20,7 @@ struct ValueText {
   const char* meaning;  // what the value does
   const char* outside;  // what a number outside the range does ("" for strings and flags)
   bool needed;          // without it its key does nothing useful (a checker's finding)
+  bool outsideFails = false;  // a number outside the range makes a part of the configuration never work
 };
 
 // The entry of a table row; null when there is none.

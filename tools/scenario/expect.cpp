@@ -1,5 +1,6 @@
 #include "tools/scenario/expect.h"
 
+#include "tools/scenario/diagnostic.h"
 #include "tools/scenario/nearest.h"
 
 #include <algorithm>
@@ -69,13 +70,9 @@ std::string ReportOne(const Failure& f, const std::vector<TraceEntry>& trace, co
                       const std::function<std::string(const TraceEntry&)>& format) {
   const Expectation& e = *f.expectation;
   bool atLine = f.at < trace.size();
-  std::string out = fileName + ":" + std::to_string(e.line) + ": ";
-  if (e.forbidden) {
-    out += "a forbidden line is there (marked !!): " + Written(e) + "\n";
-  } else {
-    out += "no line matches: " + Written(e) + "\n";
-    if (atLine) out += NearMissWhy(f, trace);
-  }
+  std::string what = e.forbidden ? "a forbidden line is there (marked !!): " : "no line matches: ";
+  std::string out = DiagnosticText({fileName, (size_t)e.line, 1, Severity::Error, what + Written(e)}) + "\n";
+  if (!e.forbidden && atLine) out += NearMissWhy(f, trace);
   out += f.from >= trace.size() ? "  looked for after the last line of the trace\n"
          : atLine && f.at == f.from ? "  looked for from that line on\n"
                                     : "  looked for from the line marked >>\n";

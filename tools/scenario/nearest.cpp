@@ -61,4 +61,18 @@ std::string Suggestion(const std::string& word, const std::vector<std::string>& 
   return Distance(Lower(word), Lower(candidates[nearest])) <= near ? candidates[nearest] : "";
 }
 
+std::vector<std::string> NearestNames(const std::string& word, const std::vector<std::string>& candidates,
+                                      size_t count) {
+  std::vector<std::pair<std::pair<size_t, size_t>, size_t>> ranked;
+  for (size_t i = 0; i < candidates.size(); i++)
+    ranked.push_back({{Distance(Lower(word), Lower(candidates[i])), Distance(word, candidates[i])}, i});
+  std::stable_sort(ranked.begin(), ranked.end());
+  std::vector<std::string> nearest;
+  for (size_t i = 0; i < ranked.size() && nearest.size() < count; i++) {
+    const std::string& name = candidates[ranked[i].second];
+    if (std::find(nearest.begin(), nearest.end(), name) == nearest.end()) nearest.push_back(name);
+  }
+  return nearest;
+}
+
 }  // namespace sim

@@ -23,4 +23,9 @@ size_t Nearest(const std::string& word, const std::vector<std::string>& candidat
 // slip of a few characters), else "".
 std::string Suggestion(const std::string& word, const std::vector<std::string>& candidates);
 
+// The `count` candidates nearest to `word`, nearest first (ties in the
+// candidates' order), for a message when none is near enough to suggest.
+std::vector<std::string> NearestNames(const std::string& word, const std::vector<std::string>& candidates,
+                                      size_t count);
+
 }  // namespace sim

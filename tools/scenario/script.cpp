@@ -1,5 +1,6 @@
 #include "tools/scenario/script.h"
 
+#include "tools/scenario/diagnostic.h"
 #include "tools/scenario/nearest.h"
 
 #include <algorithm>
@@ -14,11 +15,13 @@ namespace {
 
 struct BadInput {
   std::string what;
+  size_t at = 0;  // where on the line (the text the reader reads, from 0) the fault begins
 };
 
 struct Token {
   std::string text;
   bool quoted = false;
+  size_t at = 0;  // where the word begins in the text it was read from
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -56,6 +59,7 @@ std::vector<Token> Words(const std::string& text) {
     while (i < text.size() && IsBlank(text[i])) i++;
     if (i == text.size()) return words;
     Token word;
+    word.at = i;
     while (i < text.size() && !IsBlank(text[i])) {
       if (text[i] != '"') {
         word.text += text[i++];
@@ -63,7 +67,7 @@ std::vector<Token> Words(const std::string& text) {
       }
       word.quoted = true;
       for (i++;; i++) {
-        if (i == text.size()) throw BadInput{"missing closing quote"};
+        if (i == text.size()) throw BadInput{"missing closing quote", word.at};
         if (text[i] == '"') break;
         if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) i++;
         word.text += text[i];
@@ -201,10 +205,14 @@ class Reader {
  public:
   explicit Reader(Script* script) : script_(script) {}
   int LineNumber() const { return line_; }
+  // The column of the line that `at` in the text read from it stands at.
+  size_t Column(size_t at) const { return indent_ + at + 1; }
 
   // Reads lines[i] (and, for a registry block, the lines up to its end).
   void Line(const std::vector<std::string>& lines, size_t& i) {
     line_ = (int)i + 1;
+    indent_ = 0;
+    while (indent_ < lines[i].size() && IsBlank(lines[i][indent_])) indent_++;
     std::string text = Trim(WithoutComment(lines[i]));
     if (text.empty()) return;
     if (text[0] == '>') return Expect(text);
@@ -269,6 +277,7 @@ class Reader {
     if (timed_) throw BadInput{"keys must come before the first timed line"};
     if (haveKeys_) throw BadInput{"a second keys line"};
     haveKeys_ = true;
+    script_->keysLine = line_;
     if (words.size() - 1 > kMaxKeys) throw BadInput{"the host's key table holds at most 256 keys"};
     for (size_t k = 1; k < words.size(); k++) {
       if (!words[k].quoted && words[k].text == "-")
@@ -324,7 +333,7 @@ class Reader {
     };
     const std::vector<std::string>& known = CommandNames();
     if (words[at].quoted || std::find(known.begin(), known.end(), name) == known.end())
-      throw BadInput{UnknownCommand(name)};
+      throw BadInput{UnknownCommand(name), words[at].at};
     auto simple = kSimpleCommands.find(name);
     if (simple != kSimpleCommands.end()) {
       count(0);
@@ -389,7 +398,7 @@ class Reader {
     if (!word.quoted && ParseNumber(word.text, &index)) return (int)index;
     for (size_t k = 0; k < script_->keys.size(); k++)
       if (script_->keys[k] && *script_->keys[k] == word.text) return (int)k;
-    throw BadInput{UnknownKey(word.text)};
+    throw BadInput{UnknownKey(word.text), word.at};
   }
 
   // The message for a key name the table lacks: the nearest name and the table.
@@ -432,7 +441,8 @@ class Reader {
         (key == "style" ? c->window.style : c->window.exStyle) = (uint32_t)bits;
       } else {
         throw BadInput{"foreground takes class=\"C\" title=\"T\" process=\"P\" [style=0xS] [exstyle=0xE] "
-                       "[ignores-close], or none; not \"" + word.text + "\""};
+                       "[ignores-close], or none; not \"" + word.text + "\"",
+                       word.at};
       }
     }
     if (!haveClass || !haveProcess) throw BadInput{"foreground needs class=\"...\" and process=\"...\""};
@@ -521,6 +531,7 @@ class Reader {
 
   Script* script_;
   int line_ = 0;
+  size_t indent_ = 0;  // the blanks before the current line's text
   int64_t time_ = 0;
   bool timed_ = false;
   bool haveKeys_ = false;
@@ -545,11 +556,14 @@ bool ScriptOptions(const std::string& text, const std::string& fileName, std::ve
   options->clear();
   std::string first = text.substr(0, text.find('\n'));
   if (first.compare(0, kOptions.size(), kOptions) != 0) return true;
+  std::string rest = first.substr(kOptions.size());
+  size_t indent = 0;
+  while (indent < rest.size() && IsBlank(rest[indent])) indent++;
   try {
-    for (const Token& word : Words(Trim(first.substr(kOptions.size())))) options->push_back(word.text);
+    for (const Token& word : Words(Trim(rest))) options->push_back(word.text);
     return true;
   } catch (const BadInput& e) {
-    *error = fileName + ":1: " + e.what;
+    *error = DiagnosticText({fileName, 1, kOptions.size() + indent + e.at + 1, Severity::Error, e.what});
     return false;
   }
 }
@@ -580,7 +594,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script* s
     for (size_t i = 0; i < lines.size(); i++) reader.Line(lines, i);
     return true;
   } catch (const BadInput& e) {
-    *error = fileName + ":" + std::to_string(reader.LineNumber()) + ": " + e.what;
+    *error = DiagnosticText({fileName, (size_t)reader.LineNumber(), reader.Column(e.at), Severity::Error, e.what});
     return false;
   }
 }

@@ -70,19 +70,20 @@ struct RegistryText {
 
 struct Script {
   std::vector<std::optional<std::string>> keys;  // index order; none for "-"
+  int keysLine = 0;                              // the keys line's; 0 for none
   std::vector<RegistryText> registry;
   std::vector<Command> commands;                 // in file order
   std::vector<Expectation> expectations;         // in file order
 };
 
-// Reads a script; on bad input returns false with *error as
-// "FILE:LINE: what is wrong".
+// Reads a script; on bad input returns false with *error, a diagnostic
+// "FILE:LINE:COLUMN: error: what is wrong" (diagnostic.h).
 bool ParseScript(const std::string& text, const std::string& fileName, Script* script,
                  std::string* error);
 
 // The options a script's first line gives, "# options: --boot --seed 2",
 // as words (double quotes as in script lines); none without such a line.
-// False with *error "FILE:1: what is wrong" on a missing closing quote.
+// False with *error "FILE:1:COLUMN: error: ..." on a missing closing quote.
 bool ScriptOptions(const std::string& text, const std::string& fileName, std::vector<std::string>* options,
                    std::string* error);
 

@@ -1,4 +1,4 @@
-// What the module says on its debug channel (host/explain.h), among the
+// What the module says on its debug channel (explain/explain.h), among the
 // trace: each KeyTrap call's lines beneath its KeyTrap line, every other
 // line (the gesture thread's, a load's) where it was written, and the
 // configuration each load published as blocks of its values.

@@ -1,10 +1,13 @@
 #include "tools/simulation/run.h"
 
+#include "tools/scenario/diagnostic.h"
+
 #include "platform/world/config_app.h"
 #include "platform/world/sim_host.h"
 #include "platform/world/world.h"
 
 #include "cesim/device.h"
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 #include "cesim/services.h"
 #include "cesim/wm.h"
@@ -32,12 +35,7 @@ class ScriptRun {
     device.timeBoundMs = kBootMs + last + kWindDownMs + 30000;
     cesim::loader::Register(u"tapmux.dll", options_.modulePath);
     cesim::Boot(device);
-    for (auto& file : options_.registry) {
-      if (options_.asWindows)
-        cesim::reg::ImportAsWindows(file.bytes, nullptr);
-      else
-        cesim::reg::ImportText(file.bytes, file.name, nullptr);
-    }
+    for (auto& file : options_.registry) ImportRegistryFile(file, options_.asWindows);
     for (auto& block : script_.registry)
       if (block.beforeBoot) cesim::reg::ImportText(block.text, "", nullptr);
     app_ = std::make_unique<ConfigApp>();
@@ -150,7 +148,10 @@ class ScriptRun {
       case Op::DisplayNoOrientation: cesim::display::SetReportsOrientations(false); break;
       case Op::RasConnections:
         if (!world::SetDataConnections((size_t)c.value))
-          std::fprintf(stderr, "tapmux-sim: line %d: more connections are active already\n", c.line);
+          std::fprintf(stderr, "%s\n",
+                       DiagnosticText({options_.scriptName, (size_t)c.line, 1, Severity::Warning,
+                                       "more connections are active already: none is ended"})
+                           .c_str());
         break;
       case Op::PowerState: world::SetPowerState((DWORD)c.value); break;
       case Op::PowerQueryFails: world::FailPowerStateQueries(); break;
@@ -181,6 +182,15 @@ class ScriptRun {
 };
 
 }  // namespace
+
+void ImportRegistryFile(const RegistryFile& file, bool asWindows) {
+  if (cesim::prov::IsDocument(file.bytes))
+    cesim::prov::Import(file.bytes, file.name, nullptr);
+  else if (asWindows)
+    cesim::reg::ImportAsWindows(file.bytes, nullptr);
+  else
+    cesim::reg::ImportText(file.bytes, file.name, nullptr);
+}
 
 std::vector<TraceEntry> TraceSoFar() {
   std::vector<TraceEntry> entries;

@@ -19,13 +19,20 @@ struct RegistryFile {
   std::string name, bytes;
 };
 
+// Imports `file` on the running device: a provisioning document (by its
+// form) as the configuration manager applies it, all or nothing; a .reg
+// file refused whole at a line Windows would skip, or `asWindows`, as
+// Windows imports it, skipping such lines.
+void ImportRegistryFile(const RegistryFile& file, bool asWindows);
+
 struct RunOptions {
-  std::vector<RegistryFile> registry;  // --registry files, imported in order
+  std::vector<RegistryFile> registry;  // --registry files (.reg or provisioning documents), imported in order
   bool asWindows = false;              // imported as Windows imports them, skipping what it skips
   bool real = false;
   uint32_t seed = 0;
   uint32_t tickStart = 0;
   std::string modulePath;              // the shared object behind "tapmux.dll"
+  std::string scriptName;              // for the run's own warnings
 };
 
 // The longest a run goes on after its last line when nothing stops it first.

@@ -4,6 +4,8 @@
 #include "tools/tapmux-conf/fields.h"
 #include "tools/tapmux-conf/stored_rows.h"
 
+#include "tools/scenario/diagnostic.h"
+
 #include "platform/text/utf8.h"
 
 #include <algorithm>
@@ -16,12 +18,15 @@ const char kSettings[] = "settings";
 const char kExceptions[] = "exceptions";
 const char kKey[] = "key";
 
-void ReadKeyTable(const Node& node, KeyTable* keys, Context& context) {
+void ReadKeyTable(const Entry& entry, KeyTable* keys, Context& context) {
+  const Node& node = *entry.value;
   if (node.kind != Node::Array) {
     context.Fail(node.at, "keys is the device's key table, an array of names; bindings are [key.NAME]");
     return;
   }
   keys->given = true;
+  keys->line = entry.keyAt.line;
+  keys->column = entry.keyAt.column;
   for (const Node& item : node.items) {
     if (item.kind != Node::String) {
       context.Fail(item.at, std::string("a key name is a string (\"\" for a key without one), not ") + item.TypeName());
@@ -133,7 +138,7 @@ bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<
   Context context{errors, KeyTable()};
   *tree = RegKey{RootPath, {}, {}, document.at};
   for (const Entry& entry : document.entries)
-    if (entry.key == kKeys) ReadKeyTable(*entry.value, &context.keys, context);
+    if (entry.key == kKeys) ReadKeyTable(entry, &context.keys, context);
   for (const Entry& entry : document.entries) {
     if (entry.key == kSettings)
       CompileSettings(*entry.value, tree, context);
@@ -152,8 +157,8 @@ bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<
 std::string Describe(const std::string& file, const std::vector<Error>& errors) {
   std::string out;
   for (const Error& error : errors)
-    out +=
-        file + ":" + std::to_string(error.at.line) + ":" + std::to_string(error.at.column) + ": " + error.what + "\n";
+    out += sim::DiagnosticText({file, (size_t)error.at.line, (size_t)error.at.column, sim::Severity::Error, error.what}) +
+           "\n";
   return out;
 }
 

@@ -16,7 +16,7 @@ namespace conf {
 // error found, in the order of the file.
 bool Compile(const std::string& toml, RegKey* tree, KeyTable* keys, std::vector<Error>* errors);
 
-// "FILE:LINE:COLUMN: what", a line each.
+// "FILE:LINE:COLUMN: error: what", a line each.
 std::string Describe(const std::string& file, const std::vector<Error>& errors);
 
 }  // namespace conf

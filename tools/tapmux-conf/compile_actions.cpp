@@ -37,7 +37,14 @@ const ActionForm* TypeOf(const Entry& entry, Context& context) {
   if (entry.key == kAction) return NamedAction(*entry.value, context);
   if (entry.key != "ActionType") return FindAction(entry.key);
   int64_t type = 0;
-  if (!ReadInteger(*entry.value, ActionRunProgram, ActionNativeKeyPress, &type, context)) return nullptr;
+  const Node& value = *entry.value;
+  if (value.kind == Node::Integer && (value.integer < ActionRunProgram || value.integer > ActionNativeKeyPress)) {
+    std::string types;
+    for (const ActionForm& form : ActionForms()) types += (types.empty() ? "" : ", ") + std::to_string(form.type) + " " + form.name;
+    context.Fail(value.at, std::to_string(value.integer) + " is out of range: 1 to 11 (" + types + ")");
+    return nullptr;
+  }
+  if (!ReadInteger(value, ActionRunProgram, ActionNativeKeyPress, &type, context)) return nullptr;
   return FindAction((LONG)type);
 }
 
@@ -47,7 +54,8 @@ const ActionForm* TableType(const Node& table, const Entry** typeEntry, Context&
     if (!TypeEntry(entry)) continue;
     if (*typeEntry != nullptr) {
       context.Fail(entry.keyAt, "an action has one type: " + (*typeEntry)->key + " (line " +
-                                    std::to_string((*typeEntry)->keyAt.line) + ") gives it already");
+                                    std::to_string((*typeEntry)->keyAt.line) +
+                                    ") gives it already (a gesture runs one action: leave out one of the two)");
       return nullptr;
     }
     *typeEntry = &entry;

@@ -46,7 +46,9 @@ void CompileMatch(const Entry& entry, const MatchField& match, bool window, Valu
   }
   std::u16string text;
   if (!ReadText(*entry.value, kTextUnits, &text, context)) return;
-  if (text.empty()) return context.Fail(entry.value->at, std::string("an empty ") + match.name + " never matches");
+  if (text.empty())
+    return context.Fail(entry.value->at, std::string("an empty ") + match.name + " never matches (write the " +
+                                             match.name + " the rule is for)");
   if (match.type == MatchProcess && text.find(u'\\') != std::u16string::npos)
     return context.Fail(entry.value->at,
                         "a process rule compares the program's file name only (\"phone.exe\"), never a path");
@@ -98,7 +100,7 @@ bool CompileRuleField(const Entry& entry, bool window, ValueSet& set, WindowRule
     set.Set(TEXT("KeyMapCode"), (DWORD)number, entry.key, entry.keyAt, context);
   } else if (entry.key == kRepeatField) {
     const ValueDef& interval = Row(TEXT("KeyRepeatInterval"));
-    if (!ReadInteger(value, interval.Low, interval.High, &number, context)) return true;
+    if (!ReadMilliseconds(value, interval.Low, interval.High, &number, context)) return true;
     set.Set(TEXT("RepeatKey"), 1, entry.key, entry.keyAt, context);
     set.Set(TEXT("KeyRepeatInterval"), (DWORD)number, entry.key, entry.keyAt, context);
   } else {

@@ -5,6 +5,10 @@
 
 #include "platform/text/utf8.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
 namespace conf {
 
 size_t ValueSet::Index(const WCHAR* row) const {
@@ -101,9 +105,54 @@ bool ReadBool(const Node& node, bool* value, Context& context) {
   return true;
 }
 
+namespace {
+
+// The number a string or a fraction was likely meant as, in words for a
+// fix: "700" for "700", "700ms" or 0.7 (seconds) of milliseconds; "" for none.
+std::string MeantNumber(const Node& node, bool milliseconds) {
+  double number = 0;
+  std::string unit;
+  if (node.kind == Node::Float) {
+    number = node.number;
+    unit = milliseconds && number < 10 ? "s" : "";
+  } else if (node.kind == Node::String) {
+    char* end = nullptr;
+    number = std::strtod(node.text.c_str(), &end);
+    if (end == node.text.c_str()) return "";
+    while (*end == ' ') end++;
+    unit = end;
+    for (char& c : unit) c = (char)std::tolower((unsigned char)c);
+  } else {
+    return "";
+  }
+  if (milliseconds && (unit == "s" || unit == "sec" || unit == "second" || unit == "seconds")) number *= 1000;
+  else if (!(unit.empty() || (milliseconds && (unit == "ms" || unit == "msec" || unit == "milliseconds"))))
+    return "";
+  if (number < -2147483648.0 || number > 4294967295.0) return "";
+  return std::to_string((long long)(number < 0 ? number - 0.5 : number + 0.5));
+}
+
+}  // namespace
+
 bool ReadInteger(const Node& node, int64_t low, int64_t high, int64_t* value, Context& context) {
+  return ReadNumber(node, low, high, false, value, context);
+}
+
+bool ReadMilliseconds(const Node& node, int64_t low, int64_t high, int64_t* value, Context& context) {
+  return ReadNumber(node, low, high, true, value, context);
+}
+
+bool ReadNumber(const Node& node, int64_t low, int64_t high, bool milliseconds, int64_t* value, Context& context) {
   if (node.kind != Node::Integer) {
-    context.Fail(node.at, std::string("needs a whole number, not ") + node.TypeName());
+    std::string meant = MeantNumber(node, milliseconds);
+    char fraction[32];
+    std::snprintf(fraction, sizeof fraction, "%g", node.number);
+    std::string what = node.kind == Node::String ? "the string \"" + node.text + "\""
+                       : node.kind == Node::Float ? std::string(fraction)
+                                                  : node.TypeName();
+    context.Fail(node.at, std::string(milliseconds ? "needs a whole number of milliseconds, not " : "needs a whole number, not ") +
+                              (meant.empty() && node.kind != Node::Float ? node.TypeName() : what) +
+                              (meant.empty() ? "" : " (write " + meant + (milliseconds ? ", in milliseconds)" : ", without quotes)")));
     return false;
   }
   if (node.integer < low || node.integer > high) {
@@ -145,8 +194,7 @@ bool ReadVirtualKey(const Node& node, int64_t low, int64_t high, int64_t* code, 
   }
   std::string near;
   if (!ParseVirtualKey(node.text, code, &near)) {
-    context.Fail(node.at,
-                 "unknown virtual key \"" + node.text + "\"" + (near.empty() ? "" : " (nearest: " + near + ")"));
+    context.Fail(node.at, UnknownVirtualKey(node.text, context));
     return false;
   }
   if (*code < low || *code > high) {
@@ -175,9 +223,11 @@ bool RawField(const Entry& entry, ValueSet& set, Context& context) {
     return true;
   }
   int64_t number = 0;
+  std::u16string name = row->Name;
+  bool milliseconds = name == u"KeyPressTimeout" || name == u"DoubleClickTimeout" || name == u"KeyRepeatInterval";
   if (row->Kind == FlagKind && node.kind == Node::Boolean)
     number = node.boolean;
-  else if (!ReadInteger(node, -2147483648LL, 4294967295LL, &number, context))
+  else if (!ReadNumber(node, -2147483648LL, 4294967295LL, milliseconds, &number, context))
     return true;
   if (row->Kind == FlagKind) number = number != 0;
   set.Set(row->Name, (DWORD)number, entry.key, entry.keyAt, context);
@@ -192,8 +242,26 @@ std::vector<std::string> RawNames(const ValueSet& set) {
 
 void UnknownField(const Entry& entry, const std::string& where, std::vector<std::string> known, Context& context) {
   std::string near = sim::Suggestion(entry.key, known);
+  std::string fields;
+  for (const std::string& name : known)
+    if (!name.empty() && std::islower((unsigned char)name[0])) fields += (fields.empty() ? "" : ", ") + name;
   context.Fail(entry.keyAt, "unknown field \"" + entry.key + "\" " + where +
-                                (near.empty() ? "" : " (did you mean " + near + "?)"));
+                                (!near.empty() ? " (did you mean " + near + "?)"
+                                 : fields.empty() ? ""
+                                                  : " (the fields " + where + ": " + fields + ")"));
+}
+
+std::string UnknownVirtualKey(const std::string& word, const Context& context) {
+  std::string what = "unknown virtual key \"" + word + "\"";
+  for (const std::string& name : context.keys.names)
+    if (name == word)
+      return what + ": \"" + word + "\" is a key of the device's key table, which sends no virtual key of its own " +
+             "(a virtual key goes by its name, \"PageUp\", \"Enter\", \"A\", \"F4\", its VK_ name, \"VK_PRIOR\", or as 0x21)";
+  std::string nearest;
+  for (const std::string& name : sim::NearestNames(word, VirtualKeyNames(), 3))
+    nearest += (nearest.empty() ? "\"" : ", \"") + name + "\"";
+  return what + " (the nearest names: " + nearest +
+         "; a virtual key goes by its name, its VK_ name or as 0x21: docs/configuration.md lists them)";
 }
 
 }  // namespace conf

@@ -67,6 +67,9 @@ class ValueSet {
 bool ReadText(const Node& node, size_t maxUnits, std::u16string* text, Context& context);
 bool ReadBool(const Node& node, bool* value, Context& context);
 bool ReadInteger(const Node& node, int64_t low, int64_t high, int64_t* value, Context& context);
+// A whole number of milliseconds; "700ms" and 0.7 are refused with the fix "write 700".
+bool ReadMilliseconds(const Node& node, int64_t low, int64_t high, int64_t* value, Context& context);
+bool ReadNumber(const Node& node, int64_t low, int64_t high, bool milliseconds, int64_t* value, Context& context);
 bool ReadWord(const Node& node, const std::vector<Word>& words, LONG* number, Context& context);
 // A virtual key: an integer, or a string with its name or "0x" code.
 bool ReadVirtualKey(const Node& node, int64_t low, int64_t high, int64_t* code, Context& context);
@@ -78,8 +81,11 @@ bool IsTable(const Node& node, const std::string& what, Context& context);
 // False when it names no row of the set.
 bool RawField(const Entry& entry, ValueSet& set, Context& context);
 
-// Reports a field no part of the format knows, with the nearest of `known`.
+// Reports a field no part of the format knows, with the nearest of `known`
+// (or, when none is near, the readable ones).
 void UnknownField(const Entry& entry, const std::string& where, std::vector<std::string> known, Context& context);
+// What is wrong with a virtual key of no known name, with the nearest names.
+std::string UnknownVirtualKey(const std::string& word, const Context& context);
 // The registry names of `set`'s rows (the raw fields).
 std::vector<std::string> RawNames(const ValueSet& set);
 

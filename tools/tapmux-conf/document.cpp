@@ -1,5 +1,7 @@
 #include "tools/tapmux-conf/document.h"
 
+#include "tools/tapmux-conf/toml_errors.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -32,6 +34,9 @@ Node Convert(const toml::node& from) {
   } else if (from.is_boolean()) {
     node.kind = Node::Boolean;
     node.boolean = from.as_boolean()->get();
+  } else if (from.is_floating_point()) {
+    node.kind = Node::Float;
+    node.number = from.as_floating_point()->get();
   }
   return node;
 }
@@ -49,6 +54,7 @@ const char* Node::TypeName() const {
     case String: return "a string";
     case Integer: return "a whole number";
     case Boolean: return "true or false";
+    case Float: return "a number with a fraction";
     default: return "a value of another kind";
   }
 }
@@ -60,7 +66,7 @@ bool ParseDocument(const std::string& text, Node* document, Error* error) {
     document->at = Position{1, 1};
     return true;
   } catch (const toml::parse_error& e) {
-    *error = Error{At(e.source()), std::string(e.description())};
+    *error = SyntaxError(text, Error{At(e.source()), std::string(e.description())});
     return false;
   }
 }

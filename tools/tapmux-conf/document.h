@@ -31,18 +31,20 @@ struct Entry {
 };
 
 struct Node {
-  enum Kind { Table, Array, String, Integer, Boolean, Other };
+  enum Kind { Table, Array, String, Integer, Boolean, Float, Other };
   Kind kind = Other;
   Position at;
   std::string text;           // String
   int64_t integer = 0;        // Integer
+  double number = 0;          // Float
   bool boolean = false;       // Boolean
   std::vector<Entry> entries;  // Table, in the file's order
   std::vector<Node> items;     // Array
   const char* TypeName() const;  // "a string", "a table", ...
 };
 
-// Parses `text`; false with *error (the first syntax error) when it is not TOML.
+// Parses `text`; false with *error (the first syntax error) when it is not
+// TOML, in the format's words where a user's slip caused it (toml_errors.h).
 bool ParseDocument(const std::string& text, Node* document, Error* error);
 
 }  // namespace conf

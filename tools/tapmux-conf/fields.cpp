@@ -55,8 +55,11 @@ void CompileKeys(const Field& field, const Node& value, const std::string& name,
       std::vector<std::string> names = VirtualKeyNames();
       for (const ValueDef* modifier : modifiers) names.push_back(text::Narrow(modifier->Name));
       near = sim::Suggestion(part, names);
+      std::string nearest;
+      for (const std::string& name : sim::NearestNames(part, names, 3))
+        nearest += (nearest.empty() ? "\"" : ", \"") + name + "\"";
       context.Fail(value.at, "\"" + part + "\" is neither a modifier nor a virtual key" +
-                                 (near.empty() ? "" : " (did you mean " + near + "?)"));
+                                 (near.empty() ? " (the nearest names: " + nearest + ")" : " (did you mean " + near + "?)"));
       return;
     }
     if (code < keyRow.Low || code > keyRow.High) {
@@ -120,7 +123,8 @@ void CompileField(const Field& field, const Node& value, const std::string& name
       if (ReadWord(value, *WordsOf(field.row), &word, context)) set.Set(field.row, (DWORD)word, name, at, context);
       break;
     case DurationForm:
-      if (ReadInteger(value, row.Low, row.High, &number, context)) set.Set(field.row, (DWORD)number, name, at, context);
+      if (ReadMilliseconds(value, row.Low, row.High, &number, context))
+        set.Set(field.row, (DWORD)number, name, at, context);
       break;
     case KeysForm: CompileKeys(field, value, name, at, set, context); break;
     case DegreesForm:

@@ -3,9 +3,17 @@
 #include "cesim/device.h"
 #include "cesim/registry.h"
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/utf8.h"
 
+#include <algorithm>
+
 namespace conf {
+namespace {
+
+bool SameName(const std::u16string& a, const std::u16string& b) { return text::AsciiUpper(a) == text::AsciiUpper(b); }
+
+}  // namespace
 
 RegKey& RegKey::Subkey(const std::u16string& subkeyName) {
   for (RegKey& key : subkeys)
@@ -27,6 +35,26 @@ void RegKey::SetText(const std::u16string& valueName, const std::u16string& text
     value.data.push_back((BYTE)(c >> 8));
   }
   values.push_back(value);
+}
+
+Position PlaceIn(const RegKey& tree, const std::vector<std::u16string>& path, const std::u16string* valueName) {
+  std::vector<std::u16string> root;
+  for (size_t start = 0, slash = 0; slash != std::u16string::npos; start = slash + 1) {
+    slash = tree.name.find(u'\\', start);
+    root.push_back(tree.name.substr(start, slash == std::u16string::npos ? slash : slash - start));
+  }
+  if (path.size() < root.size() || !std::equal(root.begin(), root.end(), path.begin(), SameName)) return tree.at;
+  const RegKey* key = &tree;
+  for (size_t i = root.size(); i < path.size(); i++) {
+    auto sub = std::find_if(key->subkeys.begin(), key->subkeys.end(),
+                            [&](const RegKey& k) { return SameName(k.name, path[i]); });
+    if (sub == key->subkeys.end()) break;
+    key = &*sub;
+  }
+  if (valueName != nullptr)
+    for (const RegValue& value : key->values)
+      if (SameName(value.name, *valueName)) return value.at;
+  return key->at;
 }
 
 ScratchDevice::ScratchDevice() { cesim::Boot(); }

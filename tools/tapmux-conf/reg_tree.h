@@ -35,6 +35,12 @@ struct RegKey {
                Position from = Position());  // REG_SZ with its NUL
 };
 
+// Where in the readable file the key at `path` below HKEY_LOCAL_MACHINE
+// came from, or with `valueName` that value of it: the deepest key of
+// `tree` (its name the root's path) on the way, and a value it lacks has
+// its key's place. Names compare as the registry compares them.
+Position PlaceIn(const RegKey& tree, const std::vector<std::u16string>& path, const std::u16string* valueName);
+
 // A simulated device booted for as long as it lives, to hold a registry.
 // Only one device runs at a time: none may be running when it is made.
 class ScratchDevice {

@@ -1,5 +1,6 @@
 #include "tools/tapmux-sim/arguments.h"
 
+#include "tools/scenario/diagnostic.h"
 #include "tools/scenario/nearest.h"
 #include "tools/scenario/script.h"
 #include "tools/timeline/timeline.h"
@@ -21,8 +22,9 @@ const char kAbout[] =
     "A script's first line \"# options: ...\" gives options; those of the command line come after them.\n";
 
 const char kExitCodes[] =
+    "Diagnostics: FILE:LINE:COLUMN: error|warning|note: MESSAGE, on standard error (--lint's on standard output).\n"
     "Exit codes: 0 the run ended (with --check: every expectation holds), 1 an expectation failed,\n"
-    "2 bad input (reported with file and line before anything runs), 3 the simulation halted.\n"
+    "2 bad input (reported with file, line and column before anything runs), 3 the simulation halted.\n"
     "With --lint: 0 no findings (notes aside), 1 findings (compile errors among them), 2 a file cannot be read.\n";
 
 bool Number32(const std::string& text, uint32_t* value) {
@@ -58,13 +60,16 @@ void FilesOption(CLI::App& app, const std::string& name, std::vector<std::string
 }
 
 // Every option, bound to *a: an option given sets its field, one not given
-// leaves it as it was. Options are declared here and nowhere else.
-void Declare(CLI::App& app, Arguments* a) {
+// leaves it as it was; the words that are no option go to *words. Options
+// are declared here and nowhere else.
+void Declare(CLI::App& app, Arguments* a, std::vector<std::string>* words) {
   app.set_help_flag("-h,--help", "prints this help and exits");
-  FilesOption(app, "--registry", &a->registryFiles, "FILE.reg",
-              "imports a .reg file before boot; several in order, then the script's registry blocks");
-  FilesOption(app, "--config", &a->configFiles, "FILE.toml",
-              "a configuration in the readable format, compiled and imported before the .reg files");
+  FilesOption(app, "--registry", &a->registryFiles, "FILE",
+              "imports a .reg file, or a provisioning document (FILE.xml) as the configuration manager applies it, "
+              "before boot; several in order, then the script's registry blocks");
+  FilesOption(app, "--config", &a->configFiles, "FILE",
+              "a configuration, readable (compiled), .reg or a provisioning document by its form, imported before the "
+              "--registry files");
   app.add_flag("--boot", a->boot, "also prints the lines of the boot, with negative times");
   NumberOption(app, "--seed", &a->seed,
                "threads that can run at once go in a pseudo-random order seeded by N (0: the longest waiting)");
@@ -75,19 +80,20 @@ void Declare(CLI::App& app, Arguments* a) {
   app.add_flag("--explain", a->explain, "prints beneath each KeyTrap line what the module decided, and why");
   app.add_flag("--dump", a->dump,
                "prints the configuration each load published instead of the trace (without a script: the first load)");
-  app.add_option("--keys", a->keys, "the host's key names in index order, for --lint and --dump without a script")
+  app.add_option("--keys", a->keys,
+                 "the host's key names in index order, for --lint, --tour and --dump without a script")
       ->type_name("\"NAME...\"");
-  app.add_option("--lint", a->lintFiles,
-                 "checks .reg and .toml (readable) files against what the module reads, and exits")
-      ->type_name("FILE")
-      ->expected(1, -1);
-  app.add_option("--module", a->module, "the shared object the run loads as tapmux.dll (default: the build's own, with its explanations)")
+  app.add_flag("--lint", a->lint, "checks the FILEs (.reg, provisioning documents or readable) against what the module reads, and exits");
+  app.add_flag("--tour", a->tour,
+               "writes a script that presses every bound key in front of every window its rules name, and exits");
+  app.add_option("--module", a->module, "the shared object, or on the 32-bit ARM build the Windows CE DLL, that the run loads as tapmux.dll "
+                 "(default: the build's own, with its explanations)")
       ->type_name("FILE");
   app.add_option("--timeline", a->timeline, "draws the run as it happened in virtual time, as an SVG picture")
       ->type_name("FILE.svg");
   app.add_option("--timeline-range", a->timelineRange, "the part of the run --timeline draws (default: all of it)")
       ->type_name("A..B");
-  app.add_option("SCRIPT", a->script, "the script to replay")->type_name("");
+  app.add_option("SCRIPT", *words, "the script to replay (with --lint: the files to check)")->type_name("");
 }
 
 std::vector<std::string> OptionNames(const CLI::App& app) {
@@ -105,12 +111,13 @@ std::string Leftover(const CLI::App& app, const std::string& word) {
 }
 
 struct Given {
-  bool help = false, check = false, script = false, lint = false, timeline = false, range = false;
+  bool help = false, check = false, lint = false, tour = false, timeline = false, range = false;
+  std::vector<std::string> words;  // the script, or the files to check
 };
 
 bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, std::string* error) {
   CLI::App app;
-  Declare(app, a);
+  Declare(app, a, &given->words);
   app.allow_extras();
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   try {
@@ -127,7 +134,7 @@ bool Parse(const std::vector<std::string>& words, Arguments* a, Given* given, st
   }
   given->check = app.count("--check") > 0;
   given->lint = app.count("--lint") > 0;
-  given->script = app.count("SCRIPT") > 0;
+  given->tour = app.count("--tour") > 0;
   given->timeline = app.count("--timeline") > 0;
   given->range = app.count("--timeline-range") > 0;
   int64_t from, to;
@@ -152,15 +159,34 @@ std::string CommandsHelp() {
 
 }  // namespace
 
+bool IsScript(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".sim") == 0; }
+
 bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error) {
   Given given;
   if (!Parse(words, a, &given, error)) return false;
   a->help = given.help;
-  if (given.lint && given.script) {
-    *error = "--lint takes configuration files, not a script";
+  if (a->lint) {
+    for (const std::string& word : given.words)
+      if (IsScript(word)) {
+        *error = "--lint takes configuration files, not a script (" + word + ")";
+        return false;
+      }
+    a->lintFiles.insert(a->lintFiles.end(), given.words.begin(), given.words.end());
+    if (!a->help && a->lintFiles.empty()) {
+      *error = "--lint needs the files to check";
+      return false;
+    }
+  } else if (given.words.size() > 1) {
+    *error = "one script only, not also \"" + given.words[1] + "\"";
+    return false;
+  } else if (given.words.size() == 1) {
+    a->script = given.words[0];
+  }
+  if (a->tour && !a->script.empty()) {
+    *error = "--tour writes a script of the configuration: it takes none, not \"" + a->script + "\"";
     return false;
   }
-  if (!a->help && !given.lint && !a->dump && a->script.empty()) {
+  if (!a->help && !a->lint && !a->tour && !a->dump && a->script.empty()) {
     *error = "no script given";
     return false;
   }
@@ -178,17 +204,18 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
   size_t before = a->registryFiles.size(), configsBefore = a->configFiles.size();
   std::string kept = a->script;
   bool ok = Parse(words, a, &given, error);
-  if (ok && (given.help || given.check || given.lint || given.timeline || given.script)) {
+  if (ok && (given.help || given.check || given.lint || given.tour || given.timeline || !given.words.empty())) {
     *error = given.help       ? "--help belongs on the command line"
              : given.check    ? "--check belongs on the command line"
              : given.lint     ? "--lint belongs on the command line"
+             : given.tour     ? "--tour belongs on the command line"
              : given.timeline ? "--timeline belongs on the command line"
                               : "the options line gives no script";
     ok = false;
   }
   a->script = kept;
   if (!ok) {
-    *error = script + ":1: " + *error + " (the options line)";
+    *error = DiagnosticText({script, 1, 1, Severity::Error, *error + " (the options line)"});
     return false;
   }
   auto fromScript = [&](std::vector<std::string>& files, size_t first) {
@@ -202,8 +229,9 @@ bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& s
 
 std::string HelpText() {
   Arguments unused;
+  std::vector<std::string> words;
   CLI::App app(kAbout, "tapmux-sim");
-  Declare(app, &unused);
+  Declare(app, &unused, &words);
   app.get_formatter()->column_width(24);
   app.footer(CommandsHelp() + "\n" + kExitCodes);
   return app.help();

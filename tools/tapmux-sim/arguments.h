@@ -14,28 +14,32 @@
 namespace sim {
 
 struct Arguments {
-  std::vector<std::string> configFiles;  // readable configurations, compiled before the .reg files
-  std::vector<std::string> registryFiles;
+  std::vector<std::string> configFiles;  // imported before the --registry files; each told by its form
+  std::vector<std::string> registryFiles;  // .reg files and provisioning documents
   bool boot = false, real = false, check = false;
   bool explain = false, dump = false;
   uint32_t seed = 0, tickStart = 0;
   std::string script;
   std::string module;                  // the shared object loaded as tapmux.dll; "" for the default
   std::string keys;                    // --keys: key names separated by blanks, "-" for none
-  std::vector<std::string> lintFiles;  // --lint: the files to check, .reg or .toml
+  bool lint = false;                   // --lint: check the files given, each told by its form
+  std::vector<std::string> lintFiles;
+  bool tour = false;                   // --tour: write a script that tours the configuration
   std::string timeline;                // --timeline: the picture's file
   std::string timelineRange;           // --timeline-range: "A..B", "" for the whole run
   bool help = false;
 };
 
 // Reads the command line (without the program's name) over *a; only the
-// options it gives change. A script is needed, except with --lint (which
-// takes no script) and --dump (which then shows the first load alone).
-// False with *error on bad input.
+// options it gives change, and they may come in any order, before or after
+// the script. A script is needed, except with --lint (whose words are the
+// files to check), --tour (which writes one) and --dump (which then shows
+// the first load alone). False with *error on bad input.
 bool ReadCommandLine(const std::vector<std::string>& words, Arguments* a, std::string* error);
 
 // Reads the options line of `script` over *a. It may give every option but
-// --check, --help, --lint, --timeline and a script. False with *error "SCRIPT:1: ..." on bad input.
+// --check, --help, --lint, --tour, --timeline and a script. False with
+// *error "SCRIPT:1:1: error: ..." on bad input.
 bool ReadOptionsLine(const std::vector<std::string>& words, const std::string& script, Arguments* a,
                      std::string* error);
 

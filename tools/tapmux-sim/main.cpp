@@ -1,21 +1,28 @@
 // tapmux-sim: boots a simulated device with tapmux.dll, a host keyboard and
 // a configuration, replays a timed script and prints what the device did,
-// or checks it against the script's expectations.
+// or checks it against the script's expectations; checks configurations
+// (--lint) and writes a tour of one (--tour).
 //
 // Exit codes: 0 done (every expectation holds), 1 an expectation failed,
-// 2 bad input, 3 the simulation halted (deadlock or time bound).
-#include "tools/tapmux-sim/arguments.h"
-#include "tools/tapmux-sim/config_file.h"
-#include "tools/simulation/dump.h"
-#include "tools/scenario/expect.h"
-#include "tools/simulation/explain.h"
-#include "tools/tapmux-sim/lint.h"
+// 2 bad input, 3 the simulation halted (deadlock or time bound). Every
+// diagnostic goes to standard error as "FILE:LINE:COLUMN: SEVERITY: ...",
+// or "tapmux-sim: error: ..." without a place; --lint's findings are its
+// output.
+#include "tools/checker/config_file.h"
+#include "tools/checker/lint.h"
 #include "tools/names/notes.h"
+#include "tools/scenario/diagnostic.h"
+#include "tools/scenario/expect.h"
 #include "tools/scenario/script.h"
+#include "tools/simulation/dump.h"
+#include "tools/simulation/explain.h"
 #include "tools/simulation/run.h"
+#include "tools/tapmux-sim/arguments.h"
+#include "tools/tapmux-sim/tour.h"
 #include "tools/timeline/timeline_svg.h"
 
 #include "cesim/device.h"
+#include "cesim/provisioning.h"
 #include "cesim/registry.h"
 
 #include <cstdio>
@@ -28,9 +35,14 @@
 namespace {
 
 struct BadInput {
-  std::string what;
+  std::string what;    // a diagnostic when `located`, else its message
   bool usage = false;  // a fault in the command line
+  bool located = false;
 };
+
+BadInput At(const std::string& file, size_t line, const std::string& what) {
+  return BadInput{sim::DiagnosticText({file, line, 1, sim::Severity::Error, what}), false, true};
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,30 +52,41 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// A readable configuration, compiled (tapmux-conf's compiler).
-sim::ConfigFile CompiledConfig(const std::string& name) {
-  sim::ConfigFile file = sim::ReadConfig(name, ReadFile(name), true);
+// A configuration file, .reg, provisioning document or readable by its form; a readable one is
+// compiled (tapmux-conf's compiler), and its errors are bad input.
+sim::ConfigFile ConfigOf(const std::string& name, bool stopAtErrors) {
+  std::string bytes = ReadFile(name);
+  sim::ConfigFile file = sim::ReadConfig(name, bytes, sim::IsReadable(name, bytes));
   std::string report;
   for (auto& error : file.errors) report += (report.empty() ? "" : "\n") + sim::FindingText(error);
-  if (!report.empty()) throw BadInput{report};
+  if (stopAtErrors && !report.empty()) throw BadInput{report, false, true};
   return file;
 }
 
-// Every .reg text and edit parses, before anything runs.
+// Every .reg text, provisioning document and edit parses, before anything runs.
 void CheckRegistry(const sim::Script& script, const std::string& scriptName,
                    const std::vector<sim::RegistryFile>& files) {
   std::string error;
   size_t line = 0;
+  std::vector<cesim::reg::LineRecord> records;
   for (auto& file : files)
-    if (!cesim::reg::CheckText(file.bytes, &line, &error))
-      throw BadInput{file.name + ":" + std::to_string(line) + ": " + error};
+    if (cesim::prov::IsDocument(file.bytes) ? !cesim::prov::ReadRecords(file.bytes, &records, &line, &error)
+                                            : !cesim::reg::CheckText(file.bytes, &line, &error))
+      throw At(file.name, line, error);
   for (auto& block : script.registry)
     if (!cesim::reg::CheckText(block.text, &line, &error))
-      throw BadInput{scriptName + ":" + std::to_string(block.line + (int)line - 1 - (block.headerAdded ? 1 : 0)) +
-                     ": " + error};
+      throw At(scriptName, (size_t)(block.line + (int)line - 1 - (block.headerAdded ? 1 : 0)), error);
   for (auto& c : script.commands)
-    if (c.op == sim::Op::Reg && !cesim::reg::CheckEdit(c.name, c.data, &error))
-      throw BadInput{scriptName + ":" + std::to_string(c.line) + ": " + error};
+    if (c.op == sim::Op::Reg && !cesim::reg::CheckEdit(c.name, c.data, &error)) throw At(scriptName, (size_t)c.line, error);
+}
+
+// The key table --keys gives, as a script's keys line would.
+sim::KeyNames KeysOption(const std::string& keys) {
+  sim::Script script;
+  std::string error;
+  if (!keys.empty() && !sim::ParseScript("keys " + keys + "\n", "--keys", &script, &error))
+    throw BadInput{"--keys: " + error.substr(error.find("error: ") + 7), true};
+  return script.keys;
 }
 
 class Printer {
@@ -110,13 +133,12 @@ sim::Arguments ReadArguments(const std::vector<std::string>& commandLine, std::s
   sim::Arguments given;
   std::string error;
   if (!sim::ReadCommandLine(commandLine, &given, &error)) throw BadInput{error, true};
-  if (given.help || !given.lintFiles.empty() || given.script.empty()) return given;
+  if (given.help || given.lint || given.script.empty()) return given;
   *text = ReadFile(given.script);
   std::vector<std::string> optionsLine;
   sim::Arguments args;
-  if (!sim::ScriptOptions(*text, given.script, &optionsLine, &error) ||
-      !sim::ReadOptionsLine(optionsLine, given.script, &args, &error))
-    throw BadInput{error};
+  if (!sim::ScriptOptions(*text, given.script, &optionsLine, &error)) throw BadInput{error, false, true};
+  if (!sim::ReadOptionsLine(optionsLine, given.script, &args, &error)) throw BadInput{error, false, true};
   sim::ReadCommandLine(commandLine, &args, &error);
   return args;
 }
@@ -127,60 +149,72 @@ struct Input {
   sim::Script script;
   sim::RunOptions options;
   std::vector<sim::ConfigFile> files;  // the --config and --registry files, as imported
+  sim::GivenKeys keys;                 // the key table the script or --keys gives
 };
 
+std::vector<sim::ConfigFile> ConfigFiles(const sim::Arguments& args, bool stopAtErrors) {
+  std::vector<sim::ConfigFile> files;
+  for (auto* names : {&args.configFiles, &args.registryFiles})
+    for (auto& name : *names) files.push_back(ConfigOf(name, stopAtErrors));
+  return files;
+}
+
 // The script and what its run needs, all checked before anything runs.
-// The script, or with --dump alone a script of the --keys key table.
+// The script, or with --dump alone a script of the --keys key table. The
+// host's key table is the script's, else --keys, else the first a readable
+// configuration gives.
 Input ReadInput(const sim::Arguments& args, const std::string& text) {
   Input in;
   std::string error;
   bool scripted = !args.script.empty();
-  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error};
-  if (in.script.keys.empty() && !args.keys.empty() &&
-      !sim::ParseScript("keys " + args.keys + "\n", "--keys", &in.script, &error))
-    throw BadInput{error};
-  for (auto& name : args.configFiles) in.files.push_back(CompiledConfig(name));
-  for (auto& name : args.registryFiles) in.files.push_back(sim::ReadConfig(name, ReadFile(name), false));
-  // --dump alone: without --keys, the key table of the first file that gives one.
-  for (auto& file : in.files)
-    if (!scripted && in.script.keys.empty() && !file.keys.empty()) in.script.keys = file.keys;
+  if (!sim::ParseScript(scripted ? text : "", args.script, &in.script, &error)) throw BadInput{error, false, true};
+  if (in.script.keysLine != 0)
+    in.keys = {in.script.keys, args.script, (size_t)in.script.keysLine};
+  else
+    in.keys.names = KeysOption(args.keys);
+  in.files = ConfigFiles(args, true);
+  in.script.keys = sim::HostKeyTable(in.files, in.keys);
   for (auto& file : in.files) in.options.registry.push_back(file.reg);
   CheckRegistry(in.script, args.script, in.options.registry);
   if (args.check && in.script.expectations.empty())
-    throw BadInput{args.script + ": nothing to check: the script has no expectations (> or >! lines)"};
+    throw At(args.script, 1, "nothing to check: the script has no expectations (> or >! lines)");
   in.options.real = args.real;
   in.options.seed = args.seed;
   in.options.tickStart = args.tickStart;
   in.options.modulePath = ModulePath(args);
+  in.options.scriptName = args.script;
   return in;
 }
 
-// --lint: the findings on standard output; 0 none (notes aside), 1 some,
-// 2 a file that cannot be read.
+// --lint: the findings on standard output, their count last; 0 none
+// (notes aside), 1 some, 2 a file that cannot be read.
 int Lint(const sim::Arguments& args) {
   std::vector<sim::ConfigFile> files;
-  for (auto& name : args.lintFiles) files.push_back(sim::ReadConfig(name, ReadFile(name), sim::IsReadable(name)));
-  sim::Script keys;
-  std::string error;
-  if (!args.keys.empty() && !sim::ParseScript("keys " + args.keys + "\n", "--keys", &keys, &error)) throw BadInput{error};
-  std::vector<sim::Finding> findings = sim::LintConfigs(files, keys.keys, TAPMUX_MODULE_PATH);
+  for (auto& name : args.lintFiles) files.push_back(ConfigOf(name, false));
+  std::vector<sim::Finding> findings = sim::LintConfigs(files, {KeysOption(args.keys), "", 0}, TAPMUX_MODULE_PATH);
   for (auto& finding : findings) std::cout << sim::FindingText(finding) << "\n";
-  size_t faults = sim::Faults(findings);
-  std::cout << (faults == 0 ? "no findings" : std::to_string(faults) + (faults == 1 ? " finding" : " findings"))
-            << (findings.size() > faults + 1   ? " (and " + std::to_string(findings.size() - faults) + " notes)"
-             : findings.size() > faults ? " (and 1 note)"
-                                        : "") << "\n";
-  return faults == 0 ? 0 : 1;
+  std::cout << sim::CountLine(findings) << "\n";
+  return sim::Count(findings, sim::Severity::Error) + sim::Count(findings, sim::Severity::Warning) == 0 ? 0 : 1;
 }
 
-// The --config and --registry files' findings, as warnings before the run
-// (a note, whose text says so, without the word).
-// The checker loads the build's own module, which tells what its load
-// understood, whatever module the run loads.
+// --tour: the script that tours the configuration, on standard output.
+int Tour(const sim::Arguments& args) {
+  std::vector<sim::ConfigFile> files = ConfigFiles(args, true);
+  if (files.empty()) throw BadInput{"--tour needs the configuration: --config FILE", true};
+  std::cout << sim::TourScript(files, sim::HostKeyTable(files, {KeysOption(args.keys), "", 0}));
+  return 0;
+}
+
+// The --config and --registry files' findings, as warnings before the run:
+// the run shows what the module does with them. The checker loads the
+// build's own module, which tells what its load understood, whatever
+// module the run loads.
 void Warn(const Input& in) {
   if (in.files.empty()) return;
-  for (auto& finding : sim::LintConfigs(in.files, in.script.keys, TAPMUX_MODULE_PATH))
-    std::cerr << "tapmux-sim: " << (finding.note ? "" : "warning: ") << sim::FindingText(finding) << "\n";
+  for (auto& finding : sim::LintConfigs(in.files, in.keys, TAPMUX_MODULE_PATH))
+    std::cerr << sim::FindingText(finding, finding.severity == sim::Severity::Note ? sim::Severity::Note
+                                                                                   : sim::Severity::Warning)
+              << "\n";
 }
 
 // --timeline: the file must take the picture, which is drawn after the run
@@ -209,14 +243,17 @@ int Main(int argc, char** argv) {
     std::cout << sim::HelpText();
     return 0;
   }
-  if (!args.lintFiles.empty()) return Lint(args);
+  if (args.lint) return Lint(args);
+  if (args.tour) return Tour(args);
   Input in = ReadInput(args, text);
   CheckWritable(args.timeline);
   Warn(in);
   Printer printer(in.script, args.boot);
   cesim::SetHaltHandler([&](const std::string& report) {
     printer.Print(sim::TraceSoFar());
-    std::fputs(report.c_str(), stderr);
+    const std::string cesim = "cesim: ";
+    std::string why = report.compare(0, cesim.size(), cesim) == 0 ? report.substr(cesim.size()) : report;
+    std::fputs(sim::ToolDiagnostic("tapmux-sim", sim::Severity::Error, "the simulation halted: " + why).c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(3);
   });
@@ -246,11 +283,11 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const BadInput& e) {
-    std::cerr << "tapmux-sim: " << e.what << "\n";
+    std::cerr << (e.located ? e.what : sim::ToolDiagnostic("tapmux-sim", sim::Severity::Error, e.what)) << "\n";
     if (e.usage) std::cerr << "usage: tapmux-sim [OPTIONS] SCRIPT (" << sim::kSeeHelp << ")\n";
     return 2;
   } catch (const std::exception& e) {
-    std::cerr << "tapmux-sim: " << e.what() << "\n";
+    std::cerr << sim::ToolDiagnostic("tapmux-sim", sim::Severity::Error, e.what()) << "\n";
     return 2;
   }
 }

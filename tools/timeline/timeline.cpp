@@ -3,6 +3,9 @@
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
 
+#include "platform/text/trace_format.h"
+#include "platform/text/utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -118,6 +121,104 @@ struct GestureAt {
   int64_t time;
 };
 
+// What changes the foreground window: the script's foreground lines, and
+// the module's closing, minimising or bringing forward of a window.
+struct ForegroundChange {
+  int64_t time;
+  int kind;                  // 0 the script's line, 1 brought to the front, 2 WM_CLOSE, 3 minimised
+  const WindowSpec* window;  // the script's window (null: foreground none)
+  std::string name;          // the module's: the window as the trace writes it
+  std::string hover;
+};
+
+// The windows of the run in the window manager's order (the front first)
+// as the foreground changes move them: a window comes to the front, one
+// that closes or is minimised gives the front to the next that is shown.
+class Foregrounds {
+ public:
+  std::vector<ForegroundChange> changes;
+
+  std::vector<Span> Spans() {
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const ForegroundChange& x, const ForegroundChange& y) { return x.time < y.time; });
+    // At boot: the configuration application's window, then the shell's desktop over it.
+    windows_ = {{"<DesktopExplorerWindow \"Desktop\">", "shell32.exe", true, false},
+                {"<TapmuxLearner \"Learn\">", "tapmuxcfg.exe", true, false}};
+    front_ = 0;
+    spans_ = {{INT64_MIN, 0, "shell32.exe", {"the shell's desktop, <DesktopExplorerWindow \"Desktop\">"}}};
+    for (const ForegroundChange& c : changes) Apply(c);
+    spans_.back().to = INT64_MAX;
+    return spans_;
+  }
+
+ private:
+  struct Window {
+    std::string name, label;
+    bool closes, minimized;
+  };
+
+  int Find(const std::string& name) const {
+    for (size_t w = 0; w < windows_.size(); w++)
+      if (windows_[w].name == name) return (int)w;
+    return -1;
+  }
+
+  void Front(int w) {
+    Window window = windows_[(size_t)w];
+    window.minimized = false;
+    windows_.erase(windows_.begin() + w);
+    windows_.insert(windows_.begin(), window);
+    front_ = 0;
+  }
+
+  // The window after `leaving` takes the front: the first shown one.
+  void Next(int leaving) {
+    front_ = -1;
+    for (size_t w = 0; w < windows_.size() && front_ < 0; w++)
+      if ((int)w != leaving && !windows_[w].minimized) front_ = (int)w;
+  }
+
+  void Apply(const ForegroundChange& c) {
+    std::string before = front_ >= 0 ? windows_[(size_t)front_].name : "";
+    if (c.kind == 0 && c.window == nullptr) {
+      front_ = -1;
+    } else if (c.kind == 0) {
+      std::string name = "<" + c.window->cls + " \"" + c.window->title + "\">";
+      int w = Find(name);
+      if (w < 0) {
+        windows_.insert(windows_.begin(), {name, FileName(c.window->process), !c.window->ignoresClose, false});
+        w = 0;
+      }
+      Front(w);
+    } else {
+      int w = Find(c.name);
+      if (w < 0) return;  // a window the run does not show
+      if (c.kind == 1) {
+        Front(w);
+      } else if (c.kind == 3 || windows_[(size_t)w].closes) {
+        bool wasFront = w == front_;
+        if (c.kind == 3) {
+          windows_[(size_t)w].minimized = true;
+        } else {
+          windows_.erase(windows_.begin() + w);
+          if (front_ > w) front_--;
+        }
+        if (wasFront) Next(c.kind == 3 ? w : -1);
+      }
+    }
+    std::string after = front_ >= 0 ? windows_[(size_t)front_].name : "";
+    if (c.kind != 0 && after == before) return;
+    spans_.back().to = c.time;
+    std::vector<std::string> hover = {c.hover};
+    if (c.kind != 0) hover.push_back(after.empty() ? "no window is in front" : after + " comes to the front");
+    spans_.push_back({c.time, 0, front_ >= 0 ? windows_[(size_t)front_].label : "none", hover});
+  }
+
+  std::vector<Window> windows_;
+  int front_ = 0;
+  std::vector<Span> spans_;
+};
+
 class Collector {
  public:
   explicit Collector(const TimelineInput& in)
@@ -219,7 +320,29 @@ class Collector {
     if (KeepAwake(i, name)) return;
     if (name == "NLedSetDevice" && text.find("LedNum=1,") != std::string::npos) return Pulse(i);
     if (ScriptLine(i, name, a)) return;
+    if (Typed(i, name, a)) return;
     AddDevice({trace_[i].time, DeviceLabel(i, name, a), {Printed(i)}});
+  }
+
+  // A TypeText that types: its characters' key messages of one moment are
+  // one mark, labelled with the text they type.
+  bool Typed(size_t i, const std::string& name, const std::vector<std::string>& a) {
+    if (name != "PostKeybdMessage" || a.size() != 6 || a[1] != "0" || a[5].size() < 3) return false;
+    int64_t time = trace_[i].time;
+    std::vector<Mark>& device = timeline_.device;
+    bool going = !device.empty() && device.back().time == time && typedAt_ == time && !typed_.empty();
+    if (!going) typed_.clear();
+    if (Int(a[2]) & 0x80) typed_ += (char16_t)Int(a[5].substr(1));
+    typedAt_ = time;
+    std::string label = "types " + trace::QuoteUtf8(text::Narrow(typed_));
+    if (going) {
+      device.back().label = label;
+      device.back().hover.push_back(Printed(i));
+    } else {
+      AddDevice({time, label, {Printed(i)}});
+      if (device.back().label != label) typed_.clear();  // an earlier line of the moment names it
+    }
+    return true;
   }
 
   void KeyEvent(size_t i, int type, int key) {
@@ -449,8 +572,7 @@ class Collector {
   // the configuration application's lines of the moment.
   void Commands() {
     std::vector<std::string> lines = SplitLines(in_.scriptText);
-    std::vector<Span>& fg = timeline_.changes.foreground;
-    fg.push_back({INT64_MIN, 0, "shell32.exe", {"the shell's desktop, <DesktopExplorerWindow \"Desktop\">"}});
+    Foregrounds foregrounds;
     std::vector<Mark> marks;
     const std::vector<Command>& commands = in_.script.commands;
     for (size_t i = 0; i < commands.size(); i++) {
@@ -458,14 +580,13 @@ class Collector {
       int64_t time = i < in_.outcome.ran.size() ? in_.outcome.ran[i] : c.time;
       std::string line = c.line >= 1 && (size_t)c.line <= lines.size() ? lines[(size_t)c.line - 1] : "";
       std::string hover = timeline_.script + ":" + std::to_string(c.line) + ": " + line;
-      if (c.op == Op::Foreground || c.op == Op::ForegroundNone) {
-        fg.back().to = time;
-        fg.push_back({time, 0, c.op == Op::ForegroundNone ? "none" : FileName(c.window.process), {hover}});
-      } else if (Marked(c.op)) {
+      if (c.op == Op::Foreground || c.op == Op::ForegroundNone)
+        foregrounds.changes.push_back({time, 0, c.op == Op::Foreground ? &c.window : nullptr, "", hover});
+      else if (Marked(c.op))
         marks.push_back({time, c.op == Op::SettingsChanged ? "reload" : CommandWords(line, c.beforeBoot), {hover}});
-      }
     }
-    fg.back().to = INT64_MAX;
+    for (size_t i = 0; i < trace_.size(); i++) ModuleForeground(i, &foregrounds);
+    timeline_.changes.foreground = foregrounds.Spans();
     std::stable_sort(marks.begin(), marks.end(), [](const Mark& x, const Mark& y) { return x.time < y.time; });
     for (const Mark& line : applicationLines_) {
       auto at = std::find_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.time == line.time; });
@@ -484,6 +605,19 @@ class Collector {
       merged.back().label += ", " + m.label;
       merged.back().hover.insert(merged.back().hover.end(), m.hover.begin(), m.hover.end());
     }
+  }
+
+  // The module's lines that change the foreground: WM_CLOSE to a window,
+  // minimising it, bringing one to the front.
+  void ModuleForeground(size_t i, Foregrounds* foregrounds) const {
+    std::string name;
+    std::vector<std::string> a;
+    if (!SplitCall(trace_[i].text, &name, &a) || a.empty() || a[0] == kControlWindow) return;
+    ForegroundChange change{trace_[i].time, 1, nullptr, a[0], Printed(i)};
+    if ((name == "SendMessageW" || name == "PostMessageW") && a.size() == 4 && a[1] == "16") change.kind = 2;
+    else if (name == "ShowWindow" && a.size() == 2 && a[1] == "6") change.kind = 3;
+    else if (name != "SetForegroundWindow" || a.size() != 1) return;
+    foregrounds->changes.push_back(change);
   }
 
   static bool Marked(Op op) {
@@ -543,6 +677,8 @@ class Collector {
   std::vector<GestureAt> ended_;
   std::vector<Mark> applicationLines_;  // the configuration application's messages
   bool fnOn_ = false, lockOn_ = false, learningOn_ = false, pulseOn_ = false;
+  std::u16string typed_;  // the characters typed at typedAt_ so far
+  int64_t typedAt_ = INT64_MIN;
 };
 
 bool Number(const std::string& text, int64_t* value) {

@@ -1,9 +1,17 @@
-// Library loading. A device DLL name is either a real shared object that a
-// test registered (dlopen'ed, its DllMain called under the loader lock) or
-// one of the simulated modules: "coredll.dll", always loaded, and
-// "bthutil.dll", loadable while it is present. References are counted per
-// simulated process, so a process exit releases exactly what it loaded.
+// Library loading. A device DLL name is either a real file that a test
+// registered (a shared object, or on the 32-bit ARM build a Windows CE PE
+// image: module_image.h), its DllMain called under the loader lock, or one
+// of the simulated modules: "coredll.dll", always loaded, and "bthutil.dll",
+// loadable while it is present. References are counted per simulated
+// process, so a process exit releases exactly what it loaded. A thread of a
+// process starts and ends with DLL_THREAD_ATTACH and DLL_THREAD_DETACH to
+// the real DLLs the process has loaded, as on the device; a thread ended by
+// a process exit or a shutdown gets no detach.
 #include "platform/cesim/src/core.h"
+#include "platform/cesim/src/kernel_page.h"
+#include "platform/cesim/src/module_image.h"
+#include "platform/cesim/src/pe_bindings.h"
+#include "platform/cesim/src/schedule.h"
 #include "platform/cesim/src/services_internal.h"
 
 #include "platform/text/ascii_case.h"
@@ -11,17 +19,13 @@
 #include "cesim/device.h"
 #include "cesim/services.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
 namespace cesim {
 namespace {
 
-using DllEntry = BOOL (*)(HANDLE, DWORD, LPVOID);
+using core::DllEntry;
 
 enum class Kind { Bthutil, Real };
 
@@ -29,9 +33,7 @@ struct Module {
   Kind kind = Kind::Real;
   std::u16string key;   // canonical lower-case name
   std::u16string name;  // as registered, for the trace
-  std::string path;
-  void* dl = nullptr;
-  DllEntry entry = nullptr;
+  core::ModuleImage image;
   HMODULE handle = nullptr;
   std::map<DWORD, int> refs;  // references per simulated process
 
@@ -118,26 +120,23 @@ HMODULE NewHandle() {
   return h;
 }
 
-// dlclose, then make sure the object really left memory: a unique or
-// thread-local symbol would keep it resident, and the next load would see
-// the previous load's state instead of zeroed memory.
-void Close(void* dl, const std::string& path) {
-  dlclose(dl);
-  if (dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-    std::fprintf(stderr,
-                 "cesim: %s is still in memory after its last FreeLibrary; a reload would not "
-                 "start from zeroed module state (look for unique or thread-local symbols)\n",
-                 path.c_str());
-    std::abort();
-  }
+// The module's DllMain, with the state lock released around its code.
+BOOL CallEntry(core::Guard& g, Module* m, DWORD reason, LPVOID reserved) {
+  DllEntry entry = m->image.entry;
+  if (!entry) return TRUE;
+  HMODULE handle = m->handle;
+  g.unlock();
+  BOOL result = core::CallModule([&] { return entry(handle, reason, reserved); });
+  g.lock();
+  return result;
 }
 
 // Runs DllMain(DLL_PROCESS_DETACH, reserved) and unloads. Called with the
-// loader lock held; the state lock is released around the module's code.
+// loader lock held.
 void Unload(core::Guard& g, Module* m, LPVOID reserved) {
+  CallEntry(g, m, DLL_PROCESS_DETACH, reserved);
   g.unlock();
-  if (m->entry) m->entry(m->handle, DLL_PROCESS_DETACH, reserved);
-  Close(m->dl, m->path);
+  core::CloseImage(m->image);
   g.lock();
   Forget(m);
 }
@@ -150,30 +149,28 @@ HMODULE LoadReal(core::Guard& g, const std::u16string& key, const Registration& 
     core::LeaveLoaderLock();
     return m->handle;
   }
+  bool realMode = core::g_schedule.options.real;
+  core::ModuleImage image;
+  DWORD error = 0;
   g.unlock();
-  void* dl = dlopen(reg.path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!dl) std::fprintf(stderr, "cesim: cannot load %s: %s\n", reg.path.c_str(), dlerror());
-  DllEntry entry = dl ? reinterpret_cast<DllEntry>(dlsym(dl, "DllMain")) : nullptr;
+  bool opened = core::OpenImage(core::Narrow(reg.name), reg.path, realMode, &image, &error);
   g.lock();
-  if (!dl) {
+  if (!opened) {
     core::LeaveLoaderLock();
-    core::SetError(ERROR_MOD_NOT_FOUND);
+    core::SetError(error);
     return nullptr;
   }
   auto owned = std::make_unique<Module>();
   Module* m = owned.get();
   m->key = key;
   m->name = reg.name;
-  m->path = reg.path;
-  m->dl = dl;
-  m->entry = entry;
+  m->image = image;
   m->handle = NewHandle();
   m->refs[pid] = 1;
   S().loaded.push_back(std::move(owned));
+  if (m->image.IsPe()) core::ShowRunning(core::SelfId(), pid);
 
-  g.unlock();
-  BOOL attached = entry ? entry(m->handle, DLL_PROCESS_ATTACH, nullptr) : TRUE;
-  g.lock();
+  BOOL attached = CallEntry(g, m, DLL_PROCESS_ATTACH, nullptr);
   if (!attached) {
     Unload(g, m, nullptr);  // the platform detaches a DLL whose attach failed
     core::LeaveLoaderLock();
@@ -248,6 +245,8 @@ FARPROC Export(F* f) {
   return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
 }
 
+// The simulated modules' exports are cesim's functions themselves: none of
+// them waits, so a PE module calls them without a gate (module_calls.h).
 FARPROC CoredllExport(LPCWSTR proc, bool byOrdinal) {
   if (byOrdinal) return reinterpret_cast<uintptr_t>(proc) == kThreadStartOrdinal ? Export(sim::ThreadStart) : nullptr;
   if (S().coredllHasIsAPIReady && std::u16string(proc) == u"IsAPIReady") return Export(sim::IsAPIReady);
@@ -280,9 +279,22 @@ FARPROC Lookup(const core::Entry& call, HMODULE h, LPCWSTR proc) {
   else if (m->kind == Kind::Bthutil)
     f = BthutilExport(proc, byOrdinal);
   else if (!byOrdinal)
-    f = reinterpret_cast<FARPROC>(dlsym(m->dl, core::Narrow(proc).c_str()));
+    f = core::ImageExport(m->image, core::Narrow(proc));
   if (!f) core::SetError(ERROR_PROC_NOT_FOUND);
   return f;
+}
+
+// DLL_THREAD_ATTACH or DLL_THREAD_DETACH to each real DLL the calling
+// thread's process has loaded, in load order. Called with the loader lock held.
+void NotifyThread(core::Guard& g, DWORD reason) {
+  DWORD pid = core::SelfProcess();
+  std::vector<HMODULE> handles;
+  for (auto& m : S().loaded) {
+    auto refs = m->refs.find(pid);
+    if (m->kind == Kind::Real && refs != m->refs.end() && refs->second > 0) handles.push_back(m->handle);
+  }
+  for (HMODULE h : handles)
+    if (Module* m = FindByHandle(h)) CallEntry(g, m, reason, nullptr);
 }
 
 // A device shut down with libraries still loaded: their threads have been
@@ -291,12 +303,12 @@ void UnloadAllAtReset() {
   auto& list = S().loaded;
   while (!list.empty()) {
     Module* m = list.back().get();
-    if (m->kind == Kind::Real) Close(m->dl, m->path);
+    if (m->kind == Kind::Real) core::CloseImage(m->image);
     list.pop_back();
   }
 }
 
-const bool registered = (core::OnReset([] {
+const bool registered = (core::SetThreadNotice(NotifyThread), core::OnReset([] {
                            UnloadAllAtReset();
                            State& s = S();
                            s.coredllHasIsAPIReady = true;
@@ -317,6 +329,8 @@ void loader::Register(const std::u16string& dllName, const std::string& path) {
   core::Locked g;
   Registered()[Canonical(dllName)] = {dllName, path};
 }
+
+std::vector<std::string> loader::PeImports(const std::string& dll) { return pe::BoundNames(dll); }
 
 void loader::SetCoredll(bool hasIsAPIReady) {
   core::Locked g;

@@ -4,6 +4,7 @@
 // t_self is the calling OS thread's own.
 #pragma once
 
+#include "platform/cesim/src/module_calls.h"
 #include "platform/cesim/src/scheduler.h"
 
 #include "cesim/device.h"
@@ -16,10 +17,6 @@
 #include <vector>
 
 namespace cesim::core {
-
-// Thrown inside a thread that is being ended (process exit, shutdown); it
-// unwinds to the thread's start and is never seen by the module.
-struct ThreadKilled {};
 
 struct SimThread {
   DWORD id = 0;

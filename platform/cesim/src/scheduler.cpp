@@ -7,6 +7,7 @@
 // clock to the earliest deadline. With no deadline left, that is a deadlock.
 // Real mode: OS threads run freely; each waiting thread sleeps on a condition
 // variable of its own, which a change wakes only when it releases the wait.
+#include "platform/cesim/src/kernel_page.h"
 #include "platform/cesim/src/schedule.h"
 #include "platform/cesim/src/threads.h"
 #include "platform/text/utf8.h"
@@ -114,6 +115,7 @@ void Switch(Guard& lock, SimThread* self) {
     SimThread* next = PickRunnable();
     if (next) {
       g_schedule.running = next;
+      ShowRunning(next->id, next->pid);
       if (next != self) next->cv.notify_one();
       break;
     }

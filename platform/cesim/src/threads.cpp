@@ -4,6 +4,7 @@
 #include "platform/cesim/src/threads.h"
 
 #include "platform/cesim/src/handles.h"
+#include "platform/cesim/src/kernel_page.h"
 #include "platform/cesim/src/loader_lock.h"
 #include "platform/cesim/src/schedule.h"
 
@@ -20,6 +21,18 @@ thread_local DWORD t_lastError = 0;  // for threads that are not simulated
 std::vector<std::function<void(DWORD)>>& ExitHooks() {
   static std::vector<std::function<void(DWORD)>> hooks;
   return hooks;
+}
+
+std::function<void(Guard&, DWORD)>& Notice() {
+  static std::function<void(Guard&, DWORD)> notice;
+  return notice;
+}
+
+// A thread's start and end pass through the loader.
+void PassLoader(Guard& lock, DWORD reason) {
+  EnterLoaderLock(lock);
+  if (Notice()) Notice()(lock, reason);
+  LeaveLoaderLock();
 }
 
 std::string StartName(const std::string& name, DWORD tid) {
@@ -44,11 +57,11 @@ void ThreadMain(std::shared_ptr<SimThread> self, std::function<DWORD()> body) {
       if (self->killed) throw ThreadKilled{};
     }
     self->started = true;
+    PassLoader(lock, DLL_THREAD_ATTACH);
     lock.unlock();
-    code = body();
+    code = CallModule(body);
     lock.lock();
-    // A thread's exit passes through the loader, like its start.
-    WaitUntil(lock, [] { return !LoaderLockHeld(); }, kForever, "the loader lock (exit)");
+    PassLoader(lock, DLL_THREAD_DETACH);
   } catch (ThreadKilled&) {
     if (!lock.owns_lock()) lock.lock();
     code = 0;
@@ -167,6 +180,8 @@ size_t SuspendedBeforeStartOf(DWORD pid) {
 
 void OnThreadExit(std::function<void(DWORD)> callback) { ExitHooks().push_back(std::move(callback)); }
 
+void SetThreadNotice(std::function<void(Guard&, DWORD)> notice) { Notice() = std::move(notice); }
+
 DWORD& LastErrorSlot() { return t_self ? t_self->lastError : t_lastError; }
 
 int SuspendBeforeStart(HANDLE h, bool suspend) {
@@ -200,6 +215,7 @@ void AdoptDriver(DWORD pid) {
   driver->state = SimThread::State::Running;
   g_schedule.threads.push_back(driver);
   g_schedule.running = driver.get();
+  ShowRunning(driver->id, driver->pid);
   t_self = driver.get();
 }
 

@@ -32,6 +32,10 @@ size_t LiveThreadsOf(DWORD pid);
 size_t SuspendedBeforeStartOf(DWORD pid);
 // Callbacks run with the lock held when a simulated thread ends.
 void OnThreadExit(std::function<void(DWORD tid)> callback);
+// What a thread's start and its own end (not an end by a kill) tell the
+// loader: DLL_THREAD_ATTACH and DLL_THREAD_DETACH, on the thread itself, with
+// the loader lock held.
+void SetThreadNotice(std::function<void(Guard& lock, DWORD reason)> notice);
 // The calling thread's last-error word.
 DWORD& LastErrorSlot();
 inline void SetError(DWORD error) { LastErrorSlot() = error; }

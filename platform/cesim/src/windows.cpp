@@ -179,7 +179,7 @@ LRESULT Call(Guard& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w || !w->proc) return 0;
   Procedure proc = w->proc;
   g.unlock();
-  LRESULT result = proc(hwnd, msg, wParam, lParam);
+  LRESULT result = CallModule([&] { return proc(hwnd, msg, wParam, lParam); });
   g.lock();
   return result;
 }

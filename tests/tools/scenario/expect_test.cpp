@@ -118,7 +118,7 @@ TEST(ExpectTest, ReportShowsTheExpectationAndTheTraceAroundIt) {
   expectations[1].line = 7;
   sim::CheckResult r = sim::Check(expectations, kTrace);
   EXPECT_EQ(sim::Report(r, kTrace, "s.sim", Line),
-            "s.sim:7: no line matches: > 0..300 ShellExecuteEx(a)\n"
+            "s.sim:7:1: error: no line matches: > 0..300 ShellExecuteEx(a)\n"
             "  the line marked ~~ has the text, at a time outside the range\n"
             "  looked for from the line marked >>\n"
             "     0 KeyTrap(1, 3) = 0\n"
@@ -138,7 +138,7 @@ TEST(ExpectTest, ReportShowsEveryFailureWithItsNearMiss) {
   for (int i = 0; i < 4; i++) expectations[i].line = 3 + i;
   sim::CheckResult r = sim::Check(expectations, kTrace);
   EXPECT_EQ(sim::Report(r, kTrace, "s.sim", Line),
-            "s.sim:3: no line matches: > keybd_event(38, 0, 0x6, 0)\n"
+            "s.sim:3:1: error: no line matches: > keybd_event(38, 0, 0x6, 0)\n"
             "  the line marked ~~ is the nearest text (1 character differs)\n"
             "  looked for from the line marked >>\n"
             "  >> 0 KeyTrap(1, 3) = 0\n"
@@ -147,7 +147,7 @@ TEST(ExpectTest, ReportShowsEveryFailureWithItsNearMiss) {
             "     350 ShellExecuteEx(a)\n"
             "     400 KeyTrap(1, 3) = 0\n"
             "     420 ShellExecuteEx(b)\n"
-            "s.sim:6: no line matches: > 350 ShellExecuteEx(a)\n"
+            "s.sim:6:1: error: no line matches: > 350 ShellExecuteEx(a)\n"
             "  the line marked ~~ has the text, before where it was looked for\n"
             "  looked for after the last line of the trace\n"
             "     50 KeyTrap(2, 3) = 0\n"

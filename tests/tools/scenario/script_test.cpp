@@ -1,5 +1,5 @@
 // Reading tapmux-sim scripts: every command's arguments, times, the inline
-// registry, expectations, and the error (file and line) for bad input.
+// registry, expectations, and the error (file, line and column) for bad input.
 #include "tools/scenario/script.h"
 
 #include <gtest/gtest.h>
@@ -203,41 +203,44 @@ TEST(ScriptTest, BadInputNamesFileAndLine) {
     std::string text, error;
   };
   std::vector<Case> cases = {
-      {"0 jump 3", "s.sim:1: unknown command \"jump\"; tapmux-sim --help lists the commands"},
-      {"0 dwn 3", "s.sim:1: unknown command \"dwn\" (did you mean \"down\"?); tapmux-sim --help lists the commands"},
-      {"0 \"down\" 3", "s.sim:1: unknown command \"down\""},
-      {"0 keys A", "s.sim:1: \"keys\" takes no time: it stands before the first timed line"},
+      {"0 jump 3", "s.sim:1:3: error: unknown command \"jump\"; tapmux-sim --help lists the commands"},
+      {"0 dwn 3",
+       "s.sim:1:3: error: unknown command \"dwn\" (did you mean \"down\"?); tapmux-sim --help lists the commands"},
+      {"0 \"down\" 3", "s.sim:1:3: error: unknown command \"down\""},
+      {"0 keys A", "s.sim:1:1: error: \"keys\" takes no time: it stands before the first timed line"},
       {std::string(kKeys) + "0 down camera key",
-       "s.sim:2: \"down\" takes 1 argument(s)"},
+       "s.sim:2:1: error: \"down\" takes 1 argument(s)"},
       {std::string(kKeys) + "0 down \"camera key\"",
-       "s.sim:2: unknown key name \"camera key\" (nearest: \"Camera Key\"); the key table: 0 Up, 1 -, 2 FUNC, "
+       "s.sim:2:8: error: unknown key name \"camera key\" (nearest: \"Camera Key\"); the key table: 0 Up, 1 -, 2 FUNC, "
        "3 \"Camera Key\", 4 VolUp"},
-      {std::string(kKeys) + "0 up Vol", "s.sim:2: unknown key name \"Vol\" (nearest: \"VolUp\")"},
-      {"0 down Up", "s.sim:1: unknown key name \"Up\": the script has no keys line with names, so keys go by index"},
-      {"\n100 lock on\n50 lock off", "s.sim:3: time 50 goes back before 100"},
-      {"0 unload\n5 down 1", "s.sim:2: the host calls nothing after it has unloaded the module"},
-      {"0 lock on\nkeys A", "s.sim:2: keys must come before the first timed line"},
-      {"0 lock on\nregistry\nend", "s.sim:2: a registry block after the first timed line needs a time: N registry"},
-      {"0 lock on\n+10 registry\n[HKLM\\A]\n> 10 X\n", "s.sim:2: registry without its end line"},
-      {"0 lock on\n5 registry [HKLM\\A]\nend", "s.sim:2: registry takes no arguments"},
-      {"0 lock on\n5 registry\nend\n3 lock off", "s.sim:4: time 3 goes back before 5"},
-      {"keys A\nkeys B", "s.sim:2: a second keys line"},
-      {"registry\n[HKLM\\A]\n", "s.sim:1: registry without its end line"},
-      {"down 3", "s.sim:1: \"down\" needs a time: it runs after boot"},
-      {"0 lock on\nlock off", "s.sim:2: a line after the first timed line must begin with a time"},
-      {"> 5x KeyTrap(1, 3) = 0", "s.sim:1: bad expectation time \"5x\" (N or N..M)"},
-      {"> 9..3 X", "s.sim:1: bad expectation time \"9..3\" (N or N..M)"},
-      {">!   ", "s.sim:1: an expectation without text"},
-      {"0 foreground class=\"C\" process=\"p", "s.sim:1: missing closing quote"},
-      {"0 foreground class=\"C\" colour=red process=\"p\"", "s.sim:1: foreground takes"},
-      {"0 foreground title=\"T\" process=\"p\"", "s.sim:1: foreground needs class"},
-      {"0 display orientation 45", "s.sim:1: display takes"},
-      {"0 learn maybe", "s.sim:1: learn takes on, off or on-bad"},
-      {"0 lock", "s.sim:1: \"lock\" takes 1 argument(s)"},
-      {"0 fail X from 0", "s.sim:1: calls are counted from 1"},
-      {"0 reg HKLM\\A", "s.sim:1: reg takes [KEY] and at most one value line"},
-      {"0 ime high", "s.sim:1: expected an input-method mode, not \"high\""},
-      {"0", "s.sim:1: a time without a command"},
+      {std::string(kKeys) + "0 up Vol", "s.sim:2:6: error: unknown key name \"Vol\" (nearest: \"VolUp\")"},
+      {"0 down Up",
+       "s.sim:1:8: error: unknown key name \"Up\": the script has no keys line with names, so keys go by index"},
+      {"\n100 lock on\n50 lock off", "s.sim:3:1: error: time 50 goes back before 100"},
+      {"0 unload\n5 down 1", "s.sim:2:1: error: the host calls nothing after it has unloaded the module"},
+      {"0 lock on\nkeys A", "s.sim:2:1: error: keys must come before the first timed line"},
+      {"0 lock on\nregistry\nend",
+       "s.sim:2:1: error: a registry block after the first timed line needs a time: N registry"},
+      {"0 lock on\n+10 registry\n[HKLM\\A]\n> 10 X\n", "s.sim:2:1: error: registry without its end line"},
+      {"0 lock on\n5 registry [HKLM\\A]\nend", "s.sim:2:1: error: registry takes no arguments"},
+      {"0 lock on\n5 registry\nend\n3 lock off", "s.sim:4:1: error: time 3 goes back before 5"},
+      {"keys A\nkeys B", "s.sim:2:1: error: a second keys line"},
+      {"registry\n[HKLM\\A]\n", "s.sim:1:1: error: registry without its end line"},
+      {"down 3", "s.sim:1:1: error: \"down\" needs a time: it runs after boot"},
+      {"0 lock on\nlock off", "s.sim:2:1: error: a line after the first timed line must begin with a time"},
+      {"> 5x KeyTrap(1, 3) = 0", "s.sim:1:1: error: bad expectation time \"5x\" (N or N..M)"},
+      {"> 9..3 X", "s.sim:1:1: error: bad expectation time \"9..3\" (N or N..M)"},
+      {">!   ", "s.sim:1:1: error: an expectation without text"},
+      {"0 foreground class=\"C\" process=\"p", "s.sim:1:24: error: missing closing quote"},
+      {"0 foreground class=\"C\" colour=red process=\"p\"", "s.sim:1:24: error: foreground takes"},
+      {"0 foreground title=\"T\" process=\"p\"", "s.sim:1:1: error: foreground needs class"},
+      {"0 display orientation 45", "s.sim:1:1: error: display takes"},
+      {"0 learn maybe", "s.sim:1:1: error: learn takes on, off or on-bad"},
+      {"0 lock", "s.sim:1:1: error: \"lock\" takes 1 argument(s)"},
+      {"0 fail X from 0", "s.sim:1:1: error: calls are counted from 1"},
+      {"0 reg HKLM\\A", "s.sim:1:1: error: reg takes [KEY] and at most one value line"},
+      {"0 ime high", "s.sim:1:1: error: expected an input-method mode, not \"high\""},
+      {"0", "s.sim:1:1: error: a time without a command"},
   };
   for (const Case& c : cases) {
     std::string error = ErrorOf(c.text);
@@ -266,7 +269,7 @@ TEST(ScriptTest, OptionsOnTheFirstLine) {
   std::vector<std::string> options;
   std::string error;
   EXPECT_FALSE(sim::ScriptOptions("# options: --registry \"a.reg\n", "s.sim", &options, &error));
-  EXPECT_EQ(error, "s.sim:1: missing closing quote");
+  EXPECT_EQ(error, "s.sim:1:23: error: missing closing quote");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ArgumentsTest, ConfigFilesGoLikeRegistryFiles) {
   ASSERT_EQ(Read("--config a.toml --config /abs/b.toml", "--config c.toml --registry d.reg x.sim", &a), "");
   EXPECT_EQ(a.configFiles, (std::vector<std::string>{"dir/a.toml", "/abs/b.toml", "c.toml"}));
   EXPECT_EQ(a.registryFiles, std::vector<std::string>{"d.reg"});
-  EXPECT_NE(sim::HelpText().find("--config FILE.toml"), std::string::npos);
+  EXPECT_NE(sim::HelpText().find("--config FILE"), std::string::npos);
 }
 
 TEST(ArgumentsTest, BadInput) {
@@ -91,20 +91,22 @@ TEST(ArgumentsTest, BadInput) {
       {"", "--seed x --seed 4 x.sim", "--seed: needs a number from 0 to 4294967295, not \"x\""},
       {"", "--tick-start 12ms x.sim", "--tick-start: needs a number from 0 to 4294967295, not \"12ms\""},
       {"", "x.sim --seed", "--seed: 1 required N missing"},
-      {"--frob", "x.sim", "dir/s.sim:1: unknown option --frob (the options line)"},
-      {"--check", "x.sim", "dir/s.sim:1: --check belongs on the command line (the options line)"},
-      {"--help", "x.sim", "dir/s.sim:1: --help belongs on the command line (the options line)"},
-      {"other.sim", "x.sim", "dir/s.sim:1: the options line gives no script (the options line)"},
-      {"--seed x", "x.sim", "dir/s.sim:1: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
-      {"", "--lint", "--lint: 1 required FILE missing"},
-      {"", "x.sim --lint a.reg", "--lint takes configuration files, not a script"},
-      {"--lint a.reg", "x.sim", "dir/s.sim:1: --lint belongs on the command line (the options line)"},
-      {"--timeline t.svg", "x.sim", "dir/s.sim:1: --timeline belongs on the command line (the options line)"},
+      {"--frob", "x.sim", "dir/s.sim:1:1: error: unknown option --frob (the options line)"},
+      {"--check", "x.sim", "dir/s.sim:1:1: error: --check belongs on the command line (the options line)"},
+      {"--help", "x.sim", "dir/s.sim:1:1: error: --help belongs on the command line (the options line)"},
+      {"other.sim", "x.sim", "dir/s.sim:1:1: error: the options line gives no script (the options line)"},
+      {"--seed x", "x.sim", "dir/s.sim:1:1: error: --seed: needs a number from 0 to 4294967295, not \"x\" (the options line)"},
+      {"", "--lint", "--lint needs the files to check"},
+      {"", "x.sim --lint a.reg", "--lint takes configuration files, not a script (x.sim)"},
+      {"", "--tour x.sim", "--tour writes a script of the configuration: it takes none, not \"x.sim\""},
+      {"--tour", "x.sim", "dir/s.sim:1:1: error: --tour belongs on the command line (the options line)"},
+      {"--lint a.reg", "x.sim", "dir/s.sim:1:1: error: --lint belongs on the command line (the options line)"},
+      {"--timeline t.svg", "x.sim", "dir/s.sim:1:1: error: --timeline belongs on the command line (the options line)"},
       {"", "--timeline-range 0..100 x.sim", "--timeline-range needs --timeline FILE.svg"},
       {"", "--timeline t.svg --lint a.reg", "--timeline draws the run of a script: no script given"},
       {"", "--timeline t.svg --timeline-range 100..100 x.sim", "--timeline-range 100..100: the range ends before it begins"},
       {"--timeline-range 5", "x.sim",
-       "dir/s.sim:1: --timeline-range takes A..B in milliseconds of script time, not \"5\" (the options line)"},
+       "dir/s.sim:1:1: error: --timeline-range takes A..B in milliseconds of script time, not \"5\" (the options line)"},
   };
   for (const Case& c : cases) {
     sim::Arguments a;
@@ -123,6 +125,7 @@ TEST(ArgumentsTest, LintAndDumpNeedNoScript) {
   std::vector<Case> cases = {
       {"--lint a.reg b.reg", {"a.reg", "b.reg"}, false, false, "", ""},
       {"--keys \"Up --lint a.reg", {"a.reg"}, false, false, "\"Up", ""},
+      {"a.reg --lint --keys Up b.toml", {"a.reg", "b.toml"}, false, false, "Up", ""},
       {"--registry a.reg --dump", {}, true, false, "", ""},
       {"--explain --module m.so x.sim", {}, false, true, "", "m.so"},
   };
@@ -130,6 +133,7 @@ TEST(ArgumentsTest, LintAndDumpNeedNoScript) {
     sim::Arguments a;
     std::string error;
     ASSERT_TRUE(sim::ReadCommandLine(Split(c.commandLine), &a, &error)) << c.commandLine << ": " << error;
+    EXPECT_EQ(a.lint, !c.lint.empty()) << c.commandLine;
     EXPECT_EQ(a.lintFiles, c.lint) << c.commandLine;
     EXPECT_EQ(a.dump, c.dump) << c.commandLine;
     EXPECT_EQ(a.explain, c.explain) << c.commandLine;
@@ -151,6 +155,32 @@ TEST(ArgumentsTest, TimelineAndItsRange) {
   EXPECT_EQ(b.timelineRange, "5..6");
 }
 
+// Options in any order, as every command-line tool takes them: a key table
+// of several names after --lint is the key table, not a file to check.
+TEST(ArgumentsTest, OptionsInAnyOrder) {
+  std::vector<std::vector<std::string>> lines = {
+      {"--lint", "--keys", "Up Down Camera", "a.reg"},
+      {"a.reg", "--keys", "Up Down Camera", "--lint"},
+      {"--keys=Up Down Camera", "--lint", "a.reg"},
+  };
+  for (const auto& line : lines) {
+    sim::Arguments a;
+    std::string error;
+    ASSERT_TRUE(sim::ReadCommandLine(line, &a, &error)) << ::testing::PrintToString(line) << ": " << error;
+    EXPECT_EQ(a.lintFiles, std::vector<std::string>{"a.reg"}) << ::testing::PrintToString(line);
+    EXPECT_EQ(a.keys, "Up Down Camera") << ::testing::PrintToString(line);
+  }
+  sim::Arguments tour;
+  std::string error;
+  ASSERT_TRUE(sim::ReadCommandLine({"--config", "c.toml", "--tour"}, &tour, &error)) << error;
+  EXPECT_TRUE(tour.tour);
+  EXPECT_EQ(tour.configFiles, std::vector<std::string>{"c.toml"});
+  sim::Arguments run;
+  ASSERT_TRUE(sim::ReadCommandLine({"x.sim", "--config", "c.reg", "--check"}, &run, &error)) << error;
+  EXPECT_EQ(run.script, "x.sim");
+  EXPECT_TRUE(run.check);
+}
+
 TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
   for (const char* words : {"--help", "-h", "x.sim -h"}) {
     sim::Arguments a;
@@ -159,8 +189,8 @@ TEST(ArgumentsTest, HelpNeedsNoScriptAndListsEveryOptionAndCommand) {
     EXPECT_TRUE(a.help) << words;
   }
   std::string help = sim::HelpText();
-  for (const char* word : {"--registry FILE.reg", "--boot", "--seed N", "--real", "--tick-start N", "--check",
-                           "-h,--help", "--explain", "--dump", "--keys", "--lint FILE", "--module FILE",
+  for (const char* word : {"--registry FILE", "--boot", "--seed N", "--real", "--tick-start N", "--check",
+                           "-h,--help", "--explain", "--dump", "--keys", "--lint", "--tour", "--module FILE",
                            "--timeline FILE.svg", "--timeline-range A..B",
                            "SCRIPT", "# options:", "keys NAME...", "settings-changed", "unload",
                            ">! TEXT", "Exit codes"})

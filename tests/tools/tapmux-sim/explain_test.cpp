@@ -40,7 +40,7 @@ const Decision kDecisions[] = {
     {"no binding", "100 KeyTrap(1, 0) = 1", "100 # no binding under Keys\\0: passes"},
     {"binding inactive", "200 KeyTrap(1, 1) = 1", "200 # Keys\\1 is not active (\"Active\" is 0 or absent): passes"},
     {"a class rule in another case: the fallback", "300 KeyTrap(1, 4) = 0",
-     "300 # Keys\\4: no rule matches the foreground: the fallback rule \"*\""},
+     "300 # Keys\\4: no rule matches the foreground (class \"NotesFrame\"): the fallback rule \"*\""},
     {"a sequence opened", "300 KeyTrap(1, 4) = 0", "300 # gestures: a sequence opens, taken"},
     {"the release of an open sequence", "310 KeyTrap(2, 4) = 0", "310 # Keys\\4: rule \"*\", kept from the open sequence"},
     {"DoubleClickTimeout passed", "",
@@ -56,7 +56,7 @@ const Decision kDecisions[] = {
     {"no action for the gesture", "",
      "2710 # Keys\\2: Click (released, and the rule has no DoubleClick action to wait for): the rule has no Click action"},
     {"the default rule", "2900 KeyTrap(1, 2) = 1",
-     "2900 # Keys\\2: no rule matches the foreground, and there is no \"*\" rule: the default rule"},
+     "2900 # Keys\\2: no rule matches the foreground (class \"Other\"), and there is no \"*\" rule: the default rule"},
     {"ProcessKey 0", "2900 KeyTrap(1, 2) = 1", "2900 # ProcessKey is 0: passes"},
     {"the FN layer left through the host", "3100 KeyTrap(1, 5) = 0",
      "3100 # the FN layer is on: the host's FN key is pressed once to leave it"},
@@ -71,6 +71,8 @@ const Decision kDecisions[] = {
      "3900 # excepted: WindowExceptions\\Process lists \"game.exe\": passes"},
     {"learning mode", "4100 KeyTrap(1, 4) = 0",
      "4100 # learning mode: forwarded to the configuration application, taken"},
+    {"no window in front", "4400 KeyTrap(1, 4) = 0",
+     "4400 # Keys\\4: no rule matches the foreground (no window is in front): the fallback rule \"*\""},
 };
 
 std::vector<std::string> Printed(const std::vector<sim::ShownLine>& lines) {

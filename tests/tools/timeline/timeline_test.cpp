@@ -371,3 +371,52 @@ TEST(XmlReaderTest, ReadsWellFormedTextAndRefusesTheRest) {
 }
 
 }  // namespace
+
+// The foreground lane follows what the module does to windows as well as
+// the script's lines: a window it closes leaves the front to the one behind
+// it, as one it minimises does (the module minimises one that ignores
+// WM_CLOSE), and one it brings forward takes it. A typed text is one mark,
+// labelled with its text.
+TEST(TimelineTest, TheForegroundFollowsTheModuleAndTypedTextShowsItsText) {
+  auto action = [](int key, const std::string& values) {
+    std::string k = "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Keys\\" + std::to_string(key);
+    return k + "]\n\"Active\"=dword:1\n" + k + "\\*]\n\"ProcessKey\"=dword:1\n" + k + "\\*\\Click]\n" + values;
+  };
+  std::string text = "keys Up Down Left Right Action\nregistry\n" + action(0, "\"ActionType\"=dword:5\n") +
+                     action(1, "\"ActionType\"=dword:5\n\"Minimize\"=dword:1\n") +
+                     action(2, "\"ActionType\"=dword:4\n\"Class\"=\"A\"\n") +
+                     action(3, "\"ActionType\"=dword:3\n\"Method\"=dword:1\n\"Text\"=\"hi\"\n") +
+                     "end\n"
+                     "100 foreground class=\"A\" title=\"a\" process=\"\\Windows\\a.exe\"\n"
+                     "200 foreground class=\"B\" title=\"b\" process=\"\\Windows\\b.exe\"\n"
+                     "300 down Up\n+10 up Up\n"
+                     "400 foreground class=\"C\" title=\"c\" process=\"\\Windows\\c.exe\"\n"
+                     "500 down Down\n+10 up Down\n"
+                     "600 foreground class=\"D\" title=\"d\" process=\"\\Windows\\d.exe\"\n"
+                     "700 down Left\n+10 up Left\n"
+                     "750 foreground class=\"E\" title=\"e\" process=\"\\Windows\\e.exe\" ignores-close\n"
+                     "800 down Up\n+10 up Up\n"
+                     "900 down Right\n+10 up Right\n";
+  sim::Script script;
+  std::string error;
+  ASSERT_TRUE(sim::ParseScript(text, "windows.sim", &script, &error)) << error;
+  sim::RunOptions options;
+  options.modulePath = TAPMUX_EXPLAIN_MODULE_PATH;
+  sim::Outcome outcome = sim::Run(script, options);
+  sim::Timeline timeline = sim::CollectTimeline({script, "windows.sim", text, outcome, false});
+  std::vector<std::pair<int64_t, std::string>> fronts;
+  for (const sim::Span& span : timeline.changes.foreground) fronts.push_back({span.from, span.label});
+  EXPECT_EQ(fronts, (std::vector<std::pair<int64_t, std::string>>{{INT64_MIN, "shell32.exe"},
+                                                                   {100, "a.exe"},
+                                                                   {200, "b.exe"},
+                                                                   {310, "a.exe"},
+                                                                   {400, "c.exe"},
+                                                                   {510, "a.exe"},
+                                                                   {600, "d.exe"},
+                                                                   {710, "a.exe"},
+                                                                   {750, "e.exe"},
+                                                                   {810, "a.exe"}}));
+  bool typed = false;
+  for (const sim::Mark& mark : timeline.device) typed = typed || (mark.time == 910 && mark.label == "types \"hi\"");
+  EXPECT_TRUE(typed);
+}

@@ -43,10 +43,14 @@ namespace cesim {
 // Library loading. Registrations name files of the host machine and survive
 // Boot and Shutdown; which libraries are loaded does not.
 namespace loader {
-// A real shared object behind a device DLL name: LoadLibraryW of that name
-// (any case, with or without a directory) loads it and calls its
-// extern "C" BOOL DllMain(HANDLE, DWORD, LPVOID).
+// A real file behind a device DLL name: LoadLibraryW of that name (any
+// case, with or without a directory) loads it and calls its DllMain: a
+// shared object's extern "C" BOOL DllMain(HANDLE, DWORD, LPVOID), or, on the
+// 32-bit ARM build in virtual mode, a Windows CE ARM DLL's entry point.
 void Register(const std::u16string& dllName, const std::string& path);
+// What a Windows CE DLL may import by name from `dll` ("coredll.dll",
+// "toolhelp.dll"), each bound to cesim's own implementation; alphabetical.
+std::vector<std::string> PeImports(const std::string& dll);
 // "coredll.dll" exports "IsAPIReady" unless this is switched off.
 void SetCoredll(bool hasIsAPIReady);
 // Calls of coredll's ordinal 630, the thread-start call, in call order.

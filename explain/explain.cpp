@@ -1,6 +1,6 @@
 // The explanations' text and the dump of a published configuration; empty
 // unless TAPMUX_EXPLAIN is defined.
-#include "host/explain.h"
+#include "explain/explain.h"
 
 #if defined(TAPMUX_EXPLAIN)
 
@@ -10,6 +10,7 @@
 #include "config/text.h"
 #include "config/values.h"
 #include "hook/classify_presses.h"
+#include "hook/foreground.h"
 
 #include <stdarg.h>
 
@@ -151,7 +152,29 @@ void ExplainGesture(const GlobalSettings& settings, const WindowRule& rule, UINT
             GestureNames[gesture]);
 }
 
-void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR* kept) {
+// What the rules of `binding` compared in the foreground when none matched:
+// the class, title and process name that its rules' match types read, or
+// that no window is in front.
+void DescribeForeground(const KeyBinding& binding, const ForegroundQuery* query, Line& line) {
+  static const WCHAR* const matchNames[3] = {TEXT("class"), TEXT("title"), TEXT("process")};
+  if (query != NULL && query->WindowAsked && query->Window == NULL) {
+    Append(line, TEXT("no window is in front"));
+    return;
+  }
+  for (int type = MatchClass; type <= MatchProcess && query != NULL; type++) {
+    if (binding.Index.FirstRule[type] >= binding.RuleCount) continue;
+    const WCHAR* text = type == MatchClass ? query->ClassName : type == MatchTitle ? query->WindowText
+                                                                                   : query->ProcessName;
+    if (line.Length != 0) Append(line, TEXT(", "));
+    Append(line, matchNames[type]);
+    Append(line, TEXT(" \""));
+    Append(line, text != NULL ? text : TEXT(""));
+    Append(line, TEXT("\""));
+  }
+  if (line.Length == 0) Append(line, TEXT("no rule names a class, title or process"));
+}
+
+void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR* kept, const ForegroundQuery* query) {
   static const WCHAR* const matchNames[3] = {TEXT("class"), TEXT("title"), TEXT("process")};
   KeyId id = {binding.KeyIndex, binding.FnLayer};
   const KeyText keyText = KeyTextOf(id);
@@ -165,15 +188,16 @@ void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR*
     bool known = rule->MatchType >= MatchClass && rule->MatchType <= MatchProcess;
     Explain(TEXT("Keys\\%s: rule \"%s\" matches the foreground's %s \"%s\""), key, rule->KeyName.Chars,
             known ? matchNames[rule->MatchType] : TEXT("?"), rule->WindowText.Chars);
-  } else if (rule->KeyName.Chars != NULL) {
-    Explain(binding.RuleCount > 1 ? TEXT("Keys\\%s: no rule matches the foreground: the fallback rule \"*\"")
-                                  : TEXT("Keys\\%s: the rule \"*\""),
+  } else if (binding.RuleCount <= 1) {
+    Explain(rule->KeyName.Chars != NULL ? TEXT("Keys\\%s: the rule \"*\"") : TEXT("Keys\\%s: no rules: the default rule"),
             key);
   } else {
-    Explain(binding.RuleCount > 1
-                ? TEXT("Keys\\%s: no rule matches the foreground, and there is no \"*\" rule: the default rule")
-                : TEXT("Keys\\%s: no rules: the default rule"),
-            key);
+    Line seen = {{0}, 0};
+    DescribeForeground(binding, query, seen);
+    Explain(rule->KeyName.Chars != NULL
+                ? TEXT("Keys\\%s: no rule matches the foreground (%s): the fallback rule \"*\"")
+                : TEXT("Keys\\%s: no rule matches the foreground (%s), and there is no \"*\" rule: the default rule"),
+            key, seen.Chars);
   }
 }
 

@@ -44,9 +44,12 @@ void ExplainLoad();
 // value) and what runs.
 void ExplainGesture(const GlobalSettings& settings, const WindowRule& rule, UINT gesture, UINT reason);
 
-// The rule KeyTrap goes on with for `binding`: chosen for the foreground,
-// or `kept` (why) from an open sequence.
-void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR* kept);
+// The rule KeyTrap goes on with for `binding`: chosen for the foreground
+// (`query` the event's view of it, which names what the rules compared when
+// none matched), or `kept` (why) from an open sequence.
+struct ForegroundQuery;
+void ExplainRule(const KeyBinding& binding, const WindowRule* rule, const WCHAR* kept,
+                 const ForegroundQuery* query = NULL);
 // What the rule's key mode does with a key-down or key-up; `idle` when no
 // sequence of the key was open.
 void ExplainMode(const WindowRule& rule, INT eventType, bool idle);
