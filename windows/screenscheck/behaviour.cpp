@@ -1,7 +1,8 @@
 // The screens' behaviour against the module: a key learned through the host
 // and selected, a Click made into RunProgram with arguments, a rule added
 // for a picked window, applied, and the next key event running the new
-// action; a bad file imported (nothing changes, its line named on the
+// action; only the numbers the module gives a meaning to chosen or typed;
+// a bad file imported (nothing changes, its line named on the
 // screen); an export imported again (the same tree); leaving with unsaved
 // edits asks; the Control Panel applet starts the app.
 #include "settings/screens/ids.h"
@@ -169,6 +170,40 @@ void ApplyAndRun(HWND main) {
   DeleteFileW(Ran);
 }
 
+// Only what the module gives a meaning to can be chosen or typed: the lists
+// hold the table's range and no more, and a number outside it is not kept.
+void RangesOnly(HWND main) {
+  HWND keys = drive::ShownPage(main);
+  drive::SelectItem(keys, IDC_KEY_LIST, L"Up:");
+  drive::Press(keys, IDC_EDIT_KEY);
+  drive::Press(drive::ShownPage(main), IDC_EDIT_RULE);
+  HWND rule = drive::ShownPage(main);
+  drive::Checked(rule, IDC_PROCESS, true);
+  std::vector<std::wstring> modes = drive::Items(rule, IDC_MODE);
+  Verdict(modes == std::vector<std::wstring>{L"Gestures", L"Another key"}, "the modes by name, the two the module knows",
+          std::to_string(modes.size()) + " modes");
+  drive::Choose(rule, IDC_MODE, 1);
+  std::vector<std::wstring> targets = drive::Items(rule, IDC_REMAP_KEY);
+  Verdict(targets.size() == 255 && targets[0] == L"None" && targets[0x21] == L"PageUp" && targets[254] == L"VK_OEM_CLEAR",
+          "the remap's keys by name: none, and 1 to 254", std::to_string(targets.size()) + " keys");
+  drive::Choose(rule, IDC_REMAP_KEY, 0x21);
+  drive::Checked(rule, IDC_REPEAT, true);
+  drive::Type(rule, IDC_INTERVAL, L"0");
+  drive::PressLater(main, IDC_APPLY);
+  Answer(main, "Apply", IDOK);
+  std::vector<std::string> tree = Tree();
+  bool kept = false;
+  for (const std::string& line : tree) kept = kept || line.rfind("V T\\Keys\\0\\* KeyRepeatInterval ", 0) == 0;
+  Verdict(Has(tree, "V T\\Keys\\0\\* KeyMapCode 4 21000000") && !kept,
+          "an interval of 0, outside the range, is not written", Lines(tree));
+  drive::Type(rule, IDC_INTERVAL, L"150");
+  drive::PressLater(main, IDC_APPLY);
+  Answer(main, "Apply", IDOK);
+  Verdict(Has(Tree(), "V T\\Keys\\0\\* KeyRepeatInterval 4 96000000"), "one of 150 is", Lines(Tree()));
+  drive::Press(main, IDC_BACK);
+  drive::Press(main, IDC_BACK);
+}
+
 void ImportExport(HWND main) {
   std::vector<std::string> before = Tree();
   std::ofstream(L"C:\\Storage Card\\bad.reg", std::ios::binary)
@@ -245,8 +280,8 @@ void WithoutModule(const std::wstring& folder) {
   if (main == nullptr) return;
   HWND keys = drive::ShownPage(main);
   std::vector<std::wstring> lines = drive::Items(keys, IDC_KEY_LIST);
-  Verdict(lines.size() == 2 && lines[0].rfind(L"   Key 3: Click runs ", 0) == 0 &&
-              lines[1] == L"   Key 6: LongPress toggles Bluetooth",
+  Verdict(lines.size() == 3 && lines[0] == L"   Key 0: becomes PageUp, repeating every 150 ms" &&
+              lines[1].rfind(L"   Key 3: Click runs ", 0) == 0 && lines[2] == L"   Key 6: LongPress toggles Bluetooth",
           "no key names: the bound keys by their index", lines.empty() ? "no lines" : Narrow(lines.back()));
   drive::PressLater(keys, IDC_LEARN);
   std::wstring said = Answer(main, "Learn", IDOK);
@@ -269,6 +304,7 @@ void Behaviour(const std::wstring& folder) {
   LearnAndEdit(main);
   AddPickedRule(main);
   ApplyAndRun(main);
+  RangesOnly(main);
   ImportExport(main);
   LeaveWithEdits(main);
   Applet(folder);
