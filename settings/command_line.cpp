@@ -69,14 +69,6 @@ int Reload(const Protocol& protocol) {
   return ExitNoModule;
 }
 
-const char* Refusal(const ImportPlan& plan) {
-  switch (plan.Result) {
-    case ImportOutsideTree: return "writes outside HKEY_LOCAL_MACHINE\\Software\\Quorvane";
-    case ImportTooDeep: return "a key deeper than 32 levels below the settings";
-    default: return RegProblemText(plan.Problem);
-  }
-}
-
 int Import(const Protocol& protocol, const WCHAR* file) {
   RegBuffer bytes;
   RegBufferInit(bytes, AppMemory);
@@ -97,7 +89,7 @@ int Import(const Protocol& protocol, const WCHAR* file) {
   FreeKey(current);
   if (plan.Result == ImportNoMemory) return ExitNoMemory;
   if (plan.Result != ImportReady) {
-    Say(TEXT("refused: "), file, plan.Line, Refusal(plan));
+    Say(TEXT("refused: "), file, plan.Line, ImportRefusal(plan));
     return ExitFileRefused;
   }
   bool written = ReplaceRegistryTree(HKEY_LOCAL_MACHINE, RootPath, plan.Tree);

@@ -210,6 +210,14 @@ bool HasEdits(const SettingsModel& model) {
   return !SameTree(model.Tree, model.Loaded);
 }
 
+bool RevertModel(SettingsModel& model) {
+  TreeKey* tree = model.Loaded != NULL ? CopyKey(model.Loaded) : NewKey(RootName, Length(RootName));
+  if (tree == NULL) return false;
+  FreeKey(model.Tree);
+  model.Tree = tree;
+  return true;
+}
+
 ApplyResult ApplyModel(SettingsModel& model, const Protocol& protocol) {
   if (!ReplaceRegistryTree(HKEY_LOCAL_MACHINE, RootPath, model.Tree)) return ApplyFailed;
   TreeKey* loaded = CopyKey(model.Tree);

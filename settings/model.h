@@ -29,6 +29,9 @@ bool LoadModel(SettingsModel& model);
 bool LoadModelFrom(SettingsModel& model, const TreeKey* tree);
 void FreeModel(SettingsModel& model);
 bool HasEdits(const SettingsModel& model);
+// Drops the edits: the tree as read. False when there is no memory (the
+// edits then stay).
+bool RevertModel(SettingsModel& model);
 
 enum ApplyResult {
   Applied = 0,        // written, flushed, and the module reloaded

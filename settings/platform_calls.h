@@ -7,4 +7,5 @@
 
 #if defined(_WIN32_WCE) && !defined(_MSC_VER)
 #include "settings/device_calls.h"
+#include "settings/device_window_calls.h"
 #endif

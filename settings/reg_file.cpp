@@ -204,6 +204,14 @@ void PrepareImport(const BYTE* bytes, size_t size, const TreeKey* current, Impor
     FreeKey(in.Tree);
 }
 
+const char* ImportRefusal(const ImportPlan& plan) {
+  switch (plan.Result) {
+    case ImportOutsideTree: return "writes outside HKEY_LOCAL_MACHINE\\Software\\Quorvane";
+    case ImportTooDeep: return "a key deeper than 32 levels below the settings";
+    default: return RegProblemText(plan.Problem);
+  }
+}
+
 void FreeImportPlan(ImportPlan& plan) {
   FreeKey(plan.Tree);
   plan.Tree = NULL;

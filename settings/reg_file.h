@@ -37,6 +37,8 @@ struct ImportPlan {
 // written; the plan's tree is the caller's to free (FreeImportPlan).
 void PrepareImport(const BYTE* bytes, size_t size, const TreeKey* current, ImportPlan* plan);
 void FreeImportPlan(ImportPlan& plan);
+// Why a plan other than ImportReady or ImportNoMemory refuses the file, in words.
+const char* ImportRefusal(const ImportPlan& plan);
 
 // What replacing `from` by `to` changes, in tree order: each key added or
 // removed (with its subtree), each value added, changed or removed. `path`
