@@ -1,7 +1,8 @@
 // A key's page: whether tapmux takes care of it, and its rules in the order
-// the module chooses in: the fallback rule "*" first (the loader's default
-// rule, which passes the key, when there is none), then the window rules as
-// the registry lists them. Add... picks a window open now or takes a typed
+// the module tries them: the window rules as the registry lists them, the
+// first that matches the foreground chosen, then the fallback rule "*",
+// which applies where none does (the loader's default rule, which passes the
+// key, when there is none). Add... picks a window open now or takes a typed
 // text; Edit opens the rule's page.
 #include "config/values.h"
 #include "settings/memory.h"
@@ -55,9 +56,13 @@ void Fill(App& app, Page& page) {
   Node* rules = count != 0 ? (Node*)Allocate(count * sizeof(Node)) : NULL;
   if (rules != NULL) ListRules(binding, rules, count);
   if (rules == NULL) count = 0;
+  bool hasFallback = count != 0 && wcscmp(rules[0].Key->Name, FallbackRuleName) == 0;
+  for (DWORD i = hasFallback ? 1 : 0; i < count; i++) AddRuleLine(page, rules[i], (LONG)i);
   Node none = {NULL, RuleLevel};
-  if (count == 0 || wcscmp(rules[0].Key->Name, FallbackRuleName) != 0) AddRuleLine(page, none, NoFallbackRule);
-  for (DWORD i = 0; i < count; i++) AddRuleLine(page, rules[i], (LONG)i);
+  if (hasFallback)
+    AddRuleLine(page, rules[0], 0);
+  else
+    AddRuleLine(page, none, NoFallbackRule);
   Free(rules);
   SelectIndex(page.Window, IDC_RULE_LIST, selected >= 0 ? selected : 0);
 }

@@ -137,9 +137,10 @@ void AddPickedRule(HWND main) {
   drive::Checked(rule, IDC_PROCESS, false);
   drive::Press(main, IDC_BACK);
   std::vector<std::wstring> rules = drive::Items(key, IDC_RULE_LIST);
-  Verdict(rules.size() == 2 && rules[0].rfind(L"Every other window: Click runs", 0) == 0 &&
-              rules[1] == L"Window class TapmuxCheckTarget: passes",
-          "the rules in the module's order: the fallback first", rules.size() == 2 ? Narrow(rules[1]) : "");
+  Verdict(rules.size() == 2 && rules[0] == L"Window class TapmuxCheckTarget: passes" &&
+              rules[1].rfind(L"Every other window: Click runs", 0) == 0,
+          "the rules in the module's order: the window's rule first, the fallback last",
+          rules.size() == 2 ? Narrow(rules[0]) : "");
   drive::Press(main, IDC_BACK);
 }
 
