@@ -12,7 +12,7 @@
 // The device with Visual C++ 2008: the Windows Mobile 6 SDK's headers; every
 // call is coredll's (toolhelp.lib for the snapshots, and IsAPIReady and the
 // thread-start call looked up in coredll at run time). Not compiled here:
-// see the README's "Building for the device".
+// see docs/windows.md, "Building for the device".
 #include <windows.h>
 #include <nled.h>
 #include <pm.h>

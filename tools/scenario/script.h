@@ -115,7 +115,7 @@ struct CommandForm {
   const char* what;
 };
 
-// Every command the reader knows, and the expectations, in the README's order.
+// Every command the reader knows, and the expectations, in the order docs/tapmux-sim.md gives them.
 const std::vector<CommandForm>& CommandForms();
 
 // The script's lines as the reader numbers them (line N is [N - 1]),

@@ -2,7 +2,7 @@
 // group (tests/tools/checker/lint/*.reg), is found at its file, line and
 // column with its severity, reason and fix, and nothing else is; the
 // bundled example has only its note, and examples/mistakes.reg gives what
-// the README quotes. A readable file's findings stand at its fields, and
+// docs/tapmux-sim.md quotes. A readable file's findings stand at its fields, and
 // its compile errors are its findings. The key table is one: a second that
 // differs from it is a finding naming both places.
 #include "tools/checker/config_file.h"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails when docs/timeline-example.svg, the picture the README shows, is not
+# Fails when docs/timeline-example.svg, the picture docs/tapmux-sim.md shows, is not
 # byte for byte what --timeline draws of the bundled example now.
 # Usage: current.sh SOURCE_DIR [EMULATOR...] TAPMUX_SIM
 set -u

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders the bundled example's timeline, the README's picture (which
+# Renders the bundled example's timeline, the picture docs/tapmux-sim.md shows (which
 # current.sh keeps what --timeline draws), in headless Chromium: the page
 # must parse (no parser error in its document) and its screenshot must be
 # the picture's size and show its colours (the background, a taken press, a

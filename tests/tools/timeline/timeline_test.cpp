@@ -380,7 +380,7 @@ TEST(TimelineTest, ALongSpanKeepsTheWidthBounded) {
   }
 }
 
-// The README's picture: no two texts overlap (each as wide as the
+// The bundled example's picture (docs/tapmux-sim.md): no two texts overlap (each as wide as the
 // monospaced font makes it, 0.6 em a character, from its baseline up).
 TEST(TimelineTest, TheExamplePictureHasNoTextOverTheOther) {
   std::string text = SourceFile("docs/timeline-example.svg");
