@@ -3,12 +3,13 @@
 // opens with the entry prologue, and none reaches another through its entry.
 #include "platform/platform.h"
 #include "support/device_fixture.h"
+#include "support/source_file.h"
 
 #include "cesim/ce.h"
 #include "cesim/services.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,7 +31,7 @@ DWORD Idle(LPVOID) { return 7; }
 // The functions ce.h declares, by name: lines that begin with a return type
 // and a name before the first parenthesis.
 std::set<std::string> Declared() {
-  std::ifstream in(CESIM_CE_HEADER);
+  std::istringstream in(TestFile(CESIM_CE_HEADER));
   std::set<std::string> names;
   auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
   for (std::string line; std::getline(in, line);) {

@@ -2,11 +2,11 @@
 // import lists (platform/wince/*.def) name is one cesim implements, under the
 // DLL the list is for. Every build checks it; only the ARM build loads a DLL.
 #include "cesim/services.h"
+#include "support/source_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +20,7 @@ struct ImportList {
 
 // A .def list: "LIBRARY name", then after "EXPORTS" a name a line; ';' starts a comment.
 ImportList Read(const std::string& path) {
-  std::ifstream in(path);
-  EXPECT_TRUE(in) << path;
+  std::istringstream in(TestFile(path));
   ImportList list;
   bool exports = false;
   for (std::string line; std::getline(in, line);) {

@@ -6,9 +6,12 @@
 //
 // Usage: doc_links ROOT FILE.md...   (paths relative to ROOT); exit 1 when
 // a link is dead, each named as FILE:LINE: the link and why.
+#include "tools/files/read_file.h"
+
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,16 +23,18 @@ namespace {
 std::string root;
 
 bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
-  std::ifstream in(root + "/" + path, std::ios::binary);
-  if (!in) return false;
+  std::string bytes, error;
+  if (!files::ReadFile(root + "/" + path, &bytes, &error)) return false;
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) lines->push_back(line);
   return true;
 }
 
+// A file or a folder of the repository.
 bool Exists(const std::string& path) {
-  std::ifstream in(root + "/" + path, std::ios::binary);
-  return static_cast<bool>(in);
+  struct stat status;
+  return stat((root + "/" + path).c_str(), &status) == 0;
 }
 
 // A path with "." and ".." folded away; empty when it leaves the root.

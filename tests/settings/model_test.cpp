@@ -8,20 +8,13 @@
 #include "settings/model.h"
 #include "settings/registry_tree.h"
 #include "support/loaded_configuration.h"
+#include "support/source_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace settings_test {
 namespace {
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct Shipped {
   std::string name;
@@ -36,7 +29,7 @@ std::vector<Shipped> ShippedConfigurations() {
   std::vector<Shipped> out;
   for (const char* dir : {"/examples", "/tests/module/fixtures", "/tests/tools/checker/lint"})
     for (const auto& entry : fs::directory_iterator(root + dir))
-      if (entry.path().extension() == ".reg") out.push_back({entry.path().string(), ReadSource(entry.path())});
+      if (entry.path().extension() == ".reg") out.push_back({entry.path().string(), TestFile(entry.path().string())});
   std::vector<fs::path> scripts;
   for (const auto& entry : fs::recursive_directory_iterator(root + "/tests/scenarios"))
     if (entry.path().extension() == ".sim") scripts.push_back(entry.path());
@@ -44,7 +37,7 @@ std::vector<Shipped> ShippedConfigurations() {
   for (const fs::path& path : scripts) {
     sim::Script script;
     std::string error;
-    if (!sim::ParseScript(ReadSource(path), path.string(), &script, &error)) continue;
+    if (!sim::ParseScript(TestFile(path.string()), path.string(), &script, &error)) continue;
     for (const sim::RegistryText& block : script.registry)
       if (block.beforeBoot) out.push_back({path.string() + ":" + std::to_string(block.line), block.text});
   }

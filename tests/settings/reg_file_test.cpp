@@ -9,8 +9,8 @@
 #include "settings/memory.h"
 #include "settings/reg_file.h"
 #include "settings/registry_tree.h"
+#include "support/source_file.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace settings_test {
@@ -69,19 +69,12 @@ AppImport ImportWithApp(const std::string& bytes) {
   return result;
 }
 
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(TAPMUX_SOURCE_DIR "/" + path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class RegFileTest : public SettingsTest {};
 
 TEST_F(RegFileTest, ImportAgreesWithTheSharedReadersImportOnEveryDifferentialText) {
   std::vector<regdiff::Case> cases = regdiff::TableCases();
   std::vector<regdiff::Case> generated = regdiff::GeneratedCases(
-      ReadSource("fuzz/reg_reader.dict"), 17, 200, [](const regdiff::Case&) { return true; });
+      SourceFile("fuzz/reg_reader.dict"), 17, 200, [](const regdiff::Case&) { return true; });
   cases.insert(cases.end(), generated.begin(), generated.end());
   size_t agreed = 0, refusedAlike = 0, outside = 0;
   for (const regdiff::Case& c : cases) {
@@ -138,7 +131,7 @@ TEST_F(RegFileTest, ExportThenImportGivesTheSameTree) {
     cesim::Shutdown();
     cesim::Boot();
     std::string error;
-    ASSERT_TRUE(cesim::reg::ImportText(ReadSource(file), file, &error)) << error;
+    ASSERT_TRUE(cesim::reg::ImportText(SourceFile(file), file, &error)) << error;
     const std::string before = Tree();
     TreeKey* tree = nullptr;
     ASSERT_TRUE(ReadRegistryTree(HKEY_LOCAL_MACHINE, Root, &tree));

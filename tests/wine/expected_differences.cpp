@@ -1,8 +1,9 @@
 #include "tests/wine/expected_differences.h"
 
+#include "tools/files/read_file.h"
 #include "tools/scenario/expect.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -41,11 +42,9 @@ std::vector<const Difference*> ExpectedDifferences::Unused(const std::string& sc
 }
 
 bool ReadExpectedDifferences(const std::string& path, ExpectedDifferences* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot be read";
-    return false;
-  }
+  std::string bytes;
+  if (!files::ReadFile(path, &bytes, error)) return false;
+  std::istringstream in(bytes);
   std::string scenario, reason;
   size_t entries = 0, number = 0;
   auto closeHeader = [&] {

@@ -15,14 +15,15 @@
 // the lines they share.
 // Exit code 0 when every difference is listed, 1 otherwise, 2 bad input.
 #include "tests/wine/expected_differences.h"
+#include "tools/files/read_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,9 @@ std::string WithoutHandle(const std::string& text) {
 
 std::vector<Line> Read(const std::string& path, bool* ok) {
   std::vector<Line> lines;
-  std::ifstream in(path);
-  *ok = bool(in);
+  std::string bytes, error;
+  *ok = files::ReadFile(path, &bytes, &error);
+  std::istringstream in(bytes);
   for (std::string raw; std::getline(in, raw);) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     char* end = nullptr;

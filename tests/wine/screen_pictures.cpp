@@ -6,6 +6,8 @@
 //                                             palette PNGs, zlib at its best), stale ones removed
 // Exit 0 when they are the same (compare) or written (write); 1 with each
 // difference said.
+#include "tools/files/read_file.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,11 +29,12 @@ struct Picture {
   std::vector<unsigned char> rgb;
 };
 
+// A picture's bytes; empty when the file cannot be read (a screen's
+// drawing is far past the tools' bound for a configuration).
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes, error;
+  if (!files::ReadFile(path.string(), &bytes, &error, 64u << 20)) return "";
+  return bytes;
 }
 
 bool ReadPpm(const fs::path& path, Picture* picture) {

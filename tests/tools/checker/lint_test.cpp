@@ -7,7 +7,7 @@
 // differs from it is a finding naming both places.
 #include "tools/checker/config_file.h"
 #include "tools/checker/lint.h"
-#include "tests/tools/source_file.h"
+#include "support/source_file.h"
 
 
 #include <gtest/gtest.h>

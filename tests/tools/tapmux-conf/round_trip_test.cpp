@@ -2,7 +2,7 @@
 // stands for, written by hand: the module loads both alike, and each goes
 // round through the other form. Then the bundled example in both forms.
 #include "tests/tools/tapmux-conf/conf_support.h"
-#include "tests/tools/source_file.h"
+#include "support/source_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tools/simulation/dump.h"
 #include "tools/simulation/explain.h"
 #include "tools/simulation/run.h"
-#include "tests/tools/source_file.h"
+#include "support/source_file.h"
 
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "tools/timeline/timeline.h"
 #include "tools/timeline/timeline_svg.h"
 #include "tests/tools/timeline/xml_reader.h"
-#include "tests/tools/source_file.h"
+#include "support/source_file.h"
 
 #include <gtest/gtest.h>
 
