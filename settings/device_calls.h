@@ -6,14 +6,7 @@
 // (settings/coredll.def). Visual C++ takes them from the SDK's headers.
 #pragma once
 
-#define GENERIC_READ 0x80000000UL
-#define GENERIC_WRITE 0x40000000UL
-#define FILE_SHARE_READ 0x1
-#define CREATE_ALWAYS 2
-#define OPEN_EXISTING 3
-#define FILE_ATTRIBUTE_NORMAL 0x80
-#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
-
+// Their constants are the shared layouts' (platform/wince/ce_layouts.h).
 extern "C" {
 
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,

@@ -363,6 +363,15 @@ struct MEMORY_BASIC_INFORMATION {
 };
 typedef MEMORY_BASIC_INFORMATION* PMEMORY_BASIC_INFORMATION;
 
+// ----------------------------------------------------------------- files
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+#define FILE_SHARE_READ 0x1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x80
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+
 // ------------------------------------------------------------ conversion
 #define CP_ACP 0
 
