@@ -33,22 +33,6 @@ typedef long LONG_PTR;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
-typedef LONG HRESULT;
-typedef void VOID;
-typedef void* PVOID;
-typedef void* LPVOID;
-typedef const void* LPCVOID;
-typedef BYTE* LPBYTE;
-typedef DWORD* LPDWORD;
-typedef LONG* LPLONG;
-typedef CHAR* LPSTR;
-typedef const CHAR* LPCSTR;
-typedef WCHAR* LPWSTR;
-typedef const WCHAR* LPCWSTR;
-typedef WCHAR* LPTSTR;
-typedef const WCHAR* LPCTSTR;
-typedef BOOL* LPBOOL;
-typedef DWORD* PDWORD;
 
 // One calling convention on ARM: the platform's names for it mean nothing more.
 #define WINAPI

@@ -1,10 +1,29 @@
 // The Windows CE layouts and constants the module uses, as the platform
 // documents them: shared by the device's declarations (ce_declarations.h)
 // and cesim's (platform/cesim/include/cesim/ce.h). Each side defines first
-// its integer types, WCHAR and the string pointers, TEXT, WINAPI and
-// CALLBACK, and declares its own functions and CRITICAL_SECTION after this.
+// its integer types (the pointer-sized ones its own), WCHAR, TEXT, WINAPI
+// and CALLBACK, and declares its own functions and CRITICAL_SECTION after
+// this.
 // C++03, no C++ library.
 #pragma once
+
+// ----------------------------------------------------------- pointer types
+typedef LONG HRESULT;
+typedef void VOID;
+typedef void* PVOID;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef BYTE* LPBYTE;
+typedef DWORD* LPDWORD;
+typedef LONG* LPLONG;
+typedef CHAR* LPSTR;
+typedef const CHAR* LPCSTR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+typedef WCHAR* LPTSTR;
+typedef const WCHAR* LPCTSTR;
+typedef BOOL* LPBOOL;
+typedef DWORD* PDWORD;
 
 // ------------------------------------------------------------ handle types
 typedef void* HANDLE;
