@@ -7,6 +7,13 @@
 namespace sim {
 namespace {
 
+// A Windows CE DLL ("MZ" and a PE image behind it), which cesim's own loader
+// maps on the 32-bit ARM build and refuses, saying why, elsewhere.
+bool IsPortableExecutable(const std::string& file) {
+  std::string bytes, error;
+  return files::ReadFile(file, &bytes, &error) && bytes.compare(0, 2, "MZ") == 0;
+}
+
 bool Resident(const std::string& file) {
   void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   if (handle) dlclose(handle);
@@ -24,6 +31,7 @@ bool CheckModule(const std::string& file, const std::string& given, std::string*
     if (file != given && error->compare(0, file.size(), file) == 0) *error = given + error->substr(file.size());
     return false;
   }
+  if (IsPortableExecutable(file)) return true;
   if (Resident(file)) {
     *error = given + ": a library tapmux-sim itself runs on, not a tapmux module";
     return false;

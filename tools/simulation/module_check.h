@@ -14,7 +14,8 @@ std::string ModuleFile(const std::string& path);
 
 // Whether the object at `file` (ModuleFile's) is a tapmux module a run can
 // load: a readable regular file, not loaded by this process already, that
-// loads, exports Init and KeyTrap, and leaves memory when it is closed.
+// loads, exports Init and KeyTrap, and leaves memory when it is closed; or
+// a Windows CE DLL, which cesim's loader checks as it loads it.
 // False with *error, which names it as `given`.
 bool CheckModule(const std::string& file, const std::string& given, std::string* error);
 
