@@ -73,14 +73,8 @@ struct Walk {
   RegBuffer Path;
 };
 
-const WCHAR* PathText(Walk& w) {
-  RegBufferAppendUnit(w.Path, 0);
-  w.Path.Size -= sizeof(WCHAR);
-  return w.Path.Failed ? NULL : RegBufferUnits(w.Path);
-}
-
 bool Report(Walk& w, FindingKind kind, const WCHAR* name) {
-  const WCHAR* path = PathText(w);
+  const WCHAR* path = RegBufferText(w.Path);
   if (path == NULL) return false;
   w.Visit(w.Context, kind, path, name);
   return true;

@@ -115,16 +115,10 @@ struct Changes {
   RegBuffer Path;
 };
 
-const WCHAR* PathText(Changes& c) {
-  RegBufferAppendUnit(c.Path, 0);
-  c.Path.Size -= sizeof(WCHAR);
-  return c.Path.Failed ? NULL : RegBufferUnits(c.Path);
-}
-
 bool Child(Changes& c, const TreeKey* key, const TreeKey* from, const TreeKey* to);
 
 bool Compare(Changes& c, const TreeKey* from, const TreeKey* to) {
-  const WCHAR* path = PathText(c);
+  const WCHAR* path = RegBufferText(c.Path);
   if (path == NULL) return false;
   if (from == NULL || to == NULL) {
     c.Visit(c.Context, from == NULL ? KeyAdded : KeyRemoved, path, NULL);

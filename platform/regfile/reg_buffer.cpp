@@ -55,6 +55,12 @@ bool RegBufferAppendUnits(RegBuffer& buffer, const RegChar* text, size_t length)
 
 bool RegBufferAppendUnit(RegBuffer& buffer, RegChar unit) { return RegBufferAppend(buffer, &unit, sizeof unit); }
 
+const RegChar* RegBufferText(RegBuffer& buffer) {
+  if (!RegBufferAppendUnit(buffer, 0)) return NULL;
+  buffer.Size -= sizeof(RegChar);
+  return RegBufferUnits(buffer);
+}
+
 bool RegBufferAppendAscii(RegBuffer& buffer, const char* text) {
   for (; *text != 0; text++)
     if (!RegBufferAppendUnit(buffer, (RegChar)(unsigned char)*text)) return false;

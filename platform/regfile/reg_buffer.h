@@ -27,3 +27,5 @@ void RegCopy(void* to, const void* from, size_t size);
 
 inline const RegChar* RegBufferUnits(const RegBuffer& buffer) { return (const RegChar*)buffer.Data; }
 inline size_t RegBufferUnitCount(const RegBuffer& buffer) { return buffer.Size / sizeof(RegChar); }
+// The units with a NUL after them that Size does not count; NULL once the buffer has failed.
+const RegChar* RegBufferText(RegBuffer& buffer);

@@ -40,8 +40,8 @@ void AddRuleLine(Page& page, const Node& rule, LONG data) {
     RegBufferInit(text, AppMemory);
     bool passes = true;
     SummarizeRule(rule, text, &passes);
-    RegBufferAppendUnit(text, 0);
-    if (!text.Failed) Add(line, (const WCHAR*)RegBufferUnits(text));
+    const RegChar* summary = RegBufferText(text);
+    if (summary != NULL) Add(line, (const WCHAR*)summary);
     RegBufferFree(text);
   }
   AddItem(page.Window, IDC_RULE_LIST, line.Text, data);

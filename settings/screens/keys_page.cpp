@@ -21,11 +21,11 @@ void AddKeyLine(App& app, Page& page, LONG index) {
   RegBufferInit(text, AppMemory);
   bool nothing = true;
   SummarizeKey(app.Model, id, name, text, &nothing);
-  RegBufferAppendUnit(text, 0);
+  const RegChar* summary = RegBufferText(text);
   Words line;
   Begin(line);
   Add(line, nothing ? NothingMark : DoingMark);
-  if (!text.Failed) Add(line, (const WCHAR*)RegBufferUnits(text));
+  if (summary != NULL) Add(line, (const WCHAR*)summary);
   RegBufferFree(text);
   AddItem(page.Window, IDC_KEY_LIST, line.Text, index);
 }

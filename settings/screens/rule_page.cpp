@@ -54,8 +54,8 @@ void Fill(App& app, Page& page) {
     RegBuffer text;
     RegBufferInit(text, AppMemory);
     SummarizeAction(action, text);
-    RegBufferAppendUnit(text, 0);
-    if (!text.Failed) Add(line, (const WCHAR*)RegBufferUnits(text));
+    const RegChar* summary = RegBufferText(text);
+    if (summary != NULL) Add(line, (const WCHAR*)summary);
     RegBufferFree(text);
     SetItemText(page.Window, GestureButtons[g], line.Text);
     ShowItem(page.Window, GestureButtons[g], gestures);
